@@ -1,0 +1,69 @@
+#include "app/Commands.h"
+#include "host/Version.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quillon;
+
+void printHelp() {
+    std::cout << host::ApplicationCaption
+              << " - prints, previews and exports VBA source code as beautiful pages.\n\n"
+                 "Usage: quillon COMMAND [ARGUMENTS]\n\n"
+                 "Commands:\n";
+    for (const app::Command& c : app::commands())
+        std::cout << "  " << c.Name << " " << c.Usage << "\n      " << c.Summary << "\n";
+    std::cout << "\nOptions:\n"
+                 "  --help       show this text\n"
+                 "  --version    show the program's name and version\n";
+}
+
+std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** argv) {
+    switch (needs) {
+    case app::QtNeeds::None:
+        return nullptr;
+    case app::QtNeeds::Gui:
+        // Headless work draws with Qt Gui but never opens a window.
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return std::make_unique<QGuiApplication>(argc, argv);
+    case app::QtNeeds::Widgets:
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printHelp();
+        return app::ExitBadArguments;
+    }
+    const std::string& first = args.front();
+    if (first == "--version" || first == "-V") {
+        std::cout << host::ApplicationCaption << std::endl;
+        return app::ExitOk;
+    }
+    if (first == "--help" || first == "-h" || first == "help") {
+        printHelp();
+        return app::ExitOk;
+    }
+    for (const app::Command& command : app::commands()) {
+        if (first != command.Name)
+            continue;
+        int qtArgc = 1;
+        auto qt = startQt(command.Needs, qtArgc, argv);
+        return command.Run(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+    return app::badArguments("unknown command '" + first + "'");
+}

@@ -1,0 +1,103 @@
+#include "host/ErrorTrace.h"
+
+#include "host/TraceLog.h"
+#include "host/Version.h"
+#include "platform/UserInterface.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace quillon::host {
+namespace {
+
+struct Sink {
+    std::mutex mutex;
+    std::function<void(const ErrorReport&)> listener;
+    std::atomic<bool> echo{true};
+};
+
+Sink& sink() {
+    static Sink s;
+    return s;
+}
+
+const std::string& logPath() {
+    static const std::string path = defaultTraceLogPath();
+    return path;
+}
+
+} // namespace
+
+std::string describe(const ErrorReport& report) {
+    std::string text = std::string(ApplicationCaption) + " error";
+    if (report.Number != 0)
+        text += " " + std::to_string(report.Number);
+    text += " in " + report.Module + "." + report.Procedure + " at \"" + report.Step +
+            "\": " + report.Description;
+    return text;
+}
+
+ErrorTrace::ErrorTrace(const char* module, const char* procedure) noexcept
+    : m_module(module)
+    , m_procedure(procedure) {}
+
+void ErrorTrace::Enter(const char* module, const char* procedure) noexcept {
+    m_module = module;
+    m_procedure = procedure;
+    Checkpoint("Entry Point");
+}
+
+void ErrorTrace::Checkpoint(const char* step) noexcept {
+    m_step = step;
+    m_ownedStep.clear();
+}
+
+void ErrorTrace::Checkpoint(std::string step) noexcept {
+    m_ownedStep = std::move(step);
+}
+
+void ErrorTrace::ReportError(int severity, const std::string& description, int number) noexcept {
+    try {
+        ErrorReport report{m_module, m_procedure, step(), number, description, severity};
+        const std::string line = describe(report);
+        if (sink().echo)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        appendLogLine(logPath(), currentDateTime() + " " + line);
+        std::function<void(const ErrorReport&)> listener;
+        {
+            std::lock_guard lock(sink().mutex);
+            listener = sink().listener;
+        }
+        if (listener)
+            listener(report);
+        platform::UserInterface& ui = platform::userInterface();
+        if (ui.isInteractive())
+            ui.showErrorReport(platform::toTerminalText(line));
+    } catch (...) {
+        // The reporter of last resort has nowhere else to go.
+    }
+}
+
+void ErrorTrace::reportCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const Error& e) {
+        ReportError(SeverityFault, e.what(), e.number());
+    } catch (const std::exception& e) {
+        ReportError(SeverityFault, e.what());
+    } catch (...) {
+        ReportError(SeverityFault, "Unknown error");
+    }
+}
+
+void ErrorTrace::setListener(std::function<void(const ErrorReport&)> listener) {
+    std::lock_guard lock(sink().mutex);
+    sink().listener = std::move(listener);
+}
+
+void ErrorTrace::setEchoToStandardError(bool echo) {
+    sink().echo = echo;
+}
+
+} // namespace quillon::host

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillon::platform {
+
+// Text inside the program is UTF-8. These helpers compare it without regard to case, by the
+// simple Unicode case mappings; invalid bytes decode to U+FFFD and compare as themselves.
+
+std::u32string toCodePoints(std::string_view utf8);
+std::string toUtf8(std::u32string_view text);
+std::string toUtf8(char32_t c);
+
+char32_t foldChar(char32_t c);
+std::u32string foldCase(std::string_view utf8);
+std::string toLowerUtf8(std::string_view utf8);
+std::string toUpperUtf8(std::string_view utf8);
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// <0, 0, >0 like strcmp, on case-folded code points.
+int compareIgnoreCase(std::string_view a, std::string_view b);
+// Byte offset of the first case-insensitive occurrence of piece at or after byte offset from,
+// or npos. An empty piece is found at from.
+std::size_t findIgnoreCase(std::string_view text, std::string_view piece, std::size_t from = 0);
+
+std::size_t characterCount(std::string_view utf8);
+// Byte offset of the character with the 0-based index, or the text's size past the end.
+std::size_t byteOffsetOfCharacter(std::string_view utf8, std::size_t index);
+
+bool isAscii(std::string_view text);
+
+} // namespace quillon::platform

@@ -1,0 +1,147 @@
+#include "host/basCommonRoutines.h"
+
+#include "host/RunState.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace quillon;
+using namespace quillon::host;
+
+namespace fs = std::filesystem;
+
+TEST(ReplaceEnvironmentVariables, replacesSetAndUnsetVariables) {
+    setenv("TEMP", "/tmp/quillon-temp", 1);
+    unsetenv("QUILLON_UNSET_VARIABLE");
+    std::string text = "%TEMP%\\%QUILLON_UNSET_VARIABLE%x";
+    ReplaceEnvironmentVariables(text);
+    EXPECT_EQ(text, "/tmp/quillon-temp\\x");
+}
+
+TEST(ReplaceEnvironmentVariables, replacesEveryOccurrence) {
+    setenv("QUILLON_WHO", "Ada", 1);
+    std::string text = "%QUILLON_WHO% and %QUILLON_WHO%";
+    ReplaceEnvironmentVariables(text);
+    EXPECT_EQ(text, "Ada and Ada");
+}
+
+TEST(ReplaceEnvironmentVariables, leavesTextWithoutAPairAlone) {
+    setenv("TEMP", "/tmp/quillon-temp", 1);
+    std::string single = "100% sure";
+    ReplaceEnvironmentVariables(single);
+    EXPECT_EQ(single, "100% sure");
+
+    std::string adjacent = "%%TEMP%";
+    ReplaceEnvironmentVariables(adjacent);
+    EXPECT_EQ(adjacent, "%%TEMP%");
+}
+
+TEST(ReplaceEnvironmentVariables, endsOnAVariableThatNamesItself) {
+    setenv("QUILLON_SELF", "%QUILLON_SELF%", 1);
+    std::string text = "a %QUILLON_SELF% b";
+    ReplaceEnvironmentVariables(text);
+    EXPECT_EQ(text, "a %QUILLON_SELF% b");
+}
+
+TEST(FileExists, isTrueOnlyForReadableFiles) {
+    const fs::path folder = fs::temp_directory_path() / "quillon-file-exists";
+    fs::create_directories(folder);
+    const fs::path file = folder / "present.txt";
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(FileExists(file.string()));
+    EXPECT_FALSE(FileExists(folder.string()));
+    EXPECT_FALSE(FileExists((folder / "missing.txt").string()));
+    EXPECT_FALSE(FileExists(""));
+    fs::remove_all(folder);
+}
+
+namespace {
+
+class FakeList : public platform::ListControl {
+public:
+    std::vector<std::string> items;
+    int current = -1;
+    int count() const override { return static_cast<int>(items.size()); }
+    std::string itemText(int index) const override {
+        return items[static_cast<std::size_t>(index)];
+    }
+    void setCurrentIndex(int index) override { current = index; }
+};
+
+class FakeForm : public platform::Window {
+public:
+    bool alreadyShown = false;
+    int raised = 0;
+    std::string message;
+    platform::Picture picture;
+    std::string caption;
+
+    std::string_view windowName() const override { return "frmFake"; }
+    void setMessage(std::string_view m) override { message = m; }
+    void setPicture(const platform::Picture& p) override { picture = p; }
+    void setCaption(std::string_view c) override { caption = c; }
+    void showModal(platform::Window*) override {
+        if (alreadyShown)
+            raiseError(ErrFormAlreadyShown, "Form already displayed");
+    }
+    bool bringToForeground() override {
+        ++raised;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PositionItemInControl, selectsTheFirstItemStartingWithTheText) {
+    FakeList list;
+    list.items = {"10%", "100%", "Whole Page", "Page Width"};
+    EXPECT_EQ(PositionItemInControl(list, "page"), 3);
+    EXPECT_EQ(list.current, 3);
+    EXPECT_EQ(PositionItemInControl(list, "10"), 0);
+    list.current = 2;
+    EXPECT_EQ(PositionItemInControl(list, "Stretch"), -1);
+    EXPECT_EQ(list.current, 2);
+}
+
+TEST(ShowForm, setsPictureAndMessageAndIgnoresAWindowAlreadyShown) {
+    FakeForm form;
+    ShowForm(form, nullptr, platform::Picture{107, {}}, "Hello");
+    EXPECT_EQ(form.message, "Hello");
+    EXPECT_EQ(form.picture.ResourceId, 107);
+    EXPECT_EQ(form.raised, 1);
+
+    form.alreadyShown = true;
+    ShowForm(form, nullptr, {}, "");
+    EXPECT_EQ(form.message, "Hello");
+    EXPECT_EQ(form.raised, 2);
+}
+
+TEST(ShowCaption, usesTitleAndVersion) {
+    FakeForm form;
+    ShowCaption(form);
+    EXPECT_EQ(form.caption, "Quillon 1.0");
+}
+
+TEST(WriteTrace, appendsDatedLinesOnlyWhenTracing) {
+    const fs::path log = fs::temp_directory_path() / "quillon-trace-test.log";
+    fs::remove(log);
+    resetRunState();
+    runState().TraceLogPath = log.string();
+    WriteTrace("not written");
+    EXPECT_FALSE(fs::exists(log));
+    runState().TraceEnabled = true;
+    WriteTrace("ReadOption Columns");
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    // "YYYY-MM-DD hh:mm:ss text"
+    ASSERT_GE(line.size(), 20u);
+    EXPECT_EQ(line[4], '-');
+    EXPECT_EQ(line.substr(20), "ReadOption Columns");
+    resetRunState();
+    fs::remove(log);
+}
