@@ -305,9 +305,9 @@ std::string clsIndent::indentStatements(std::string_view text, int width) {
         }
         if (c != '\'' && !IsRem(s, i + 1))
             continue;
-        const int level = m_currentIndent;
         if (i == 0) {
             // A line that holds only a comment.
+            const int level = m_currentIndent;
             const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
             return indented(s, blanks);
         }
