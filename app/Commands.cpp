@@ -4,8 +4,14 @@
 
 namespace quillon::app {
 
+int runIndent(const std::vector<std::string>& args);
+
 const std::vector<Command>& commands() {
-    static const std::vector<Command> list = {};
+    static const std::vector<Command> list = {
+        {"indent", "FILE [--tab-size N] [--comments 0|1|2]",
+         "print the lines of a VBA source file re-indented (FILE - reads standard input)",
+         QtNeeds::None, runIndent},
+    };
     return list;
 }
 

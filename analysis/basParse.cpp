@@ -1,0 +1,255 @@
+#include "analysis/basParse.h"
+
+#include "analysis/basKeywords.h"
+#include "analysis/basParse_p.h"
+#include "host/ErrorTrace.h"
+#include "platform/EventPump.h"
+
+#include <string>
+
+namespace quillon::analysis {
+namespace {
+
+constexpr bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr bool isWordChar(char c) {
+    return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '$';
+}
+constexpr bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+constexpr char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// Whether text, less its leading blanks and in upper case, begins with "REM ".
+bool beginsWithRem(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos || text.size() - first < 4)
+        return false;
+    return upperAscii(text[first]) == 'R' && upperAscii(text[first + 1]) == 'E' &&
+           upperAscii(text[first + 2]) == 'M' && text[first + 3] == ' ';
+}
+
+std::string_view withoutTrailingBlanks(std::string_view line) {
+    const std::size_t last = line.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+// Walks a line with GetNextChar, remembering where the current character c starts.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text)
+        : m_text(text)
+        , m_rest(text) {
+        take();
+    }
+    void take() {
+        m_at = m_text.size() - m_rest.size();
+        m_c = GetNextChar(m_rest);
+    }
+    char c() const { return m_c[0]; }
+    std::size_t at() const { return m_at; }
+    // The text from position start up to the current character.
+    std::string_view from(std::size_t start) const { return m_text.substr(start, m_at - start); }
+    // The current character and the rest of the line.
+    std::string_view remainder() const { return m_text.substr(m_at); }
+    void takeWhile(bool (*test)(char)) {
+        do
+            take();
+        while (test(c()));
+    }
+    // Takes every character up to the end of the line.
+    void takeLine() {
+        while (!isLineEnd(c()))
+            take();
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_rest;
+    std::string_view m_c;
+    std::size_t m_at = 0;
+};
+
+// One pass per token; false after an overflow, which has been reported.
+bool tokenize(std::string_view text, std::string_view line, std::vector<std::string_view>& tokens,
+              std::size_t room, host::ErrorTrace& trace) {
+    LineReader r(text);
+    for (;;) {
+        const std::size_t start = r.at();
+        const char c = r.c();
+        if (isLineEnd(c)) {
+            tokens.push_back(EndOfLineToken);
+            return true;
+        }
+        if (c == ' ') {
+            r.takeWhile([](char x) { return x == ' '; });
+        } else if (isLetter(c) || c == '_') {
+            if (beginsWithRem(r.remainder()))
+                r.takeLine();
+            else
+                r.takeWhile(isWordChar);
+        } else if (isDigit(c)) {
+            r.takeWhile(isDigit);
+        } else if (c == '&') {
+            r.take();
+            // Only an upper-case H makes a hexadecimal literal.
+            if (r.c() == 'H')
+                r.takeWhile([](char x) { return isHexDigit(x) || x == '&'; });
+        } else if (c == '\'') {
+            r.takeLine();
+        } else if (c == '"') {
+            do
+                r.take();
+            while (r.c() != '"' && !isLineEnd(r.c()));
+            if (r.c() == '"')
+                r.take();
+        } else if (c == ':') {
+            r.take();
+            if (beginsWithRem(r.remainder())) {
+                tokens.push_back(r.from(start));
+                platform::pumpEvents();
+                const std::size_t comment = r.at();
+                r.takeLine();
+                tokens.push_back(r.from(comment));
+                platform::pumpEvents();
+                continue;
+            }
+        } else {
+            if (tokens.size() + 1 >= room) {
+                const std::string message = "Tokens overflow for string = " + std::string(line);
+                trace.Checkpoint(message);
+                trace.ReportError(host::SeverityFault, message);
+                tokens.emplace_back();
+                return false;
+            }
+            r.take();
+        }
+        tokens.push_back(r.from(start));
+        platform::pumpEvents();
+    }
+}
+
+} // namespace
+
+std::string_view GetNextChar(std::string_view& rest) {
+    if (rest.empty())
+        return EndOfLineToken;
+    const auto lead = static_cast<unsigned char>(rest[0]);
+    const std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = 1;
+    // A damaged sequence ends at the first byte that does not continue it.
+    while (length < expected && length < rest.size() &&
+           (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80)
+        ++length;
+    const std::string_view c = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return c;
+}
+
+namespace detail {
+
+bool parseVBString(std::string_view line, std::vector<std::string_view>& tokens, std::size_t room) {
+    host::ErrorTrace trace("basParse", "ParseVBString");
+    tokens.clear();
+    const std::string_view text = withoutTrailingBlanks(line);
+    if (text.empty())
+        return true;
+    if (room == 0)
+        room = text.size() + 101;
+    bool complete = false;
+    const bool ran = trace.run([&] {
+        complete = tokenize(text, line, tokens, room, trace);
+        return true;
+    });
+    if (!ran)
+        tokens.clear();
+    return ran && complete;
+}
+
+} // namespace detail
+
+bool ParseVBString(std::string_view line, std::vector<std::string_view>& tokens) {
+    return detail::parseVBString(line, tokens, 0);
+}
+
+std::vector<std::string> ParseVBString(std::string_view line) {
+    std::vector<std::string_view> views;
+    ParseVBString(line, views);
+    return {views.begin(), views.end()};
+}
+
+std::string tokenRoundTripFault(std::string_view line) {
+    if (line.find_first_of("\r\n") != std::string_view::npos)
+        return {};
+    std::vector<std::string_view> tokens;
+    if (!ParseVBString(line, tokens))
+        return "the tokenizer reported a failure";
+    const std::string_view expected = withoutTrailingBlanks(line);
+    if (expected.empty())
+        return tokens.empty() ? std::string() : "a blank line gave tokens";
+    if (tokens.empty() || tokens.back() != EndOfLineToken)
+        return "the last token is not the end of line";
+    std::string joined;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].empty())
+            return "token " + std::to_string(i) + " is empty";
+        joined += tokens[i];
+    }
+    if (joined != expected)
+        return "the tokens join to \"" + joined + "\"";
+    return {};
+}
+
+const std::array<TokenClassInfo, 10>& tokenClasses() {
+    static constexpr std::array<TokenClassInfo, 10> table = {{
+        {TokenClass::RemComment, "Rem comment", "Comment Text"},
+        {TokenClass::EndOfLine, "end of line", ""},
+        {TokenClass::Blanks, "blanks", "Identifier Text"},
+        {TokenClass::Comment, "comment", "Comment Text"},
+        {TokenClass::StringLiteral, "string literal", "String Text"},
+        {TokenClass::Constant, "number or hexadecimal literal", "Constant Text"},
+        {TokenClass::Symbol, "symbol or operator", "Identifier Text"},
+        {TokenClass::Keyword, "keyword", "Keyword Text"},
+        {TokenClass::ConditionalHash, "start of a conditional-compilation word", ""},
+        {TokenClass::Identifier, "identifier", "Identifier Text"},
+    }};
+    return table;
+}
+
+TokenClass classifyToken(std::string_view token, std::string_view previous) {
+    if (beginsWithRem(token))
+        return TokenClass::RemComment;
+    if (token.empty() || isLineEnd(token[0]))
+        return TokenClass::EndOfLine;
+    const char first = token[0];
+    if (first == ' ')
+        return TokenClass::Blanks;
+    if (first == '\'')
+        return TokenClass::Comment;
+    if (first == '"')
+        return TokenClass::StringLiteral;
+    if (isDigit(first) || first == '&')
+        return TokenClass::Constant;
+    if (!isLetter(first) && first != '_' && first != '#')
+        return TokenClass::Symbol;
+    if (previous != "." && previous != "!" && IsKeyword(token))
+        return TokenClass::Keyword;
+    if (token == "#")
+        return TokenClass::ConditionalHash;
+    return TokenClass::Identifier;
+}
+
+std::string_view fontElementOf(TokenClass tokenClass) {
+    return tokenClasses()[static_cast<std::size_t>(tokenClass)].FontElement;
+}
+
+} // namespace quillon::analysis

@@ -1,0 +1,332 @@
+#include "analysis/clsIndent.h"
+
+#include "host/ErrorTrace.h"
+
+#include <algorithm>
+
+namespace quillon::analysis {
+namespace {
+
+// The indenter keeps its levels and width in 16 bits.
+constexpr int MaxLevel = 32767;
+constexpr int MaxWidth = 32767;
+
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+constexpr unsigned char lowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool endsWithIgnoreCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Whether keyword starts statement (trimmed): the statement's first characters are the keyword,
+// in any case, and a blank or ":" follows, or nothing.
+bool startsStatement(std::string_view statement, std::string_view keyword) {
+    if (!startsWithIgnoreCase(statement, keyword))
+        return false;
+    if (statement.size() == keyword.size())
+        return true;
+    const char next = statement[keyword.size()];
+    return next == ' ' || next == ':';
+}
+
+bool endsWithContinuation(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    return t.size() >= 2 && t[t.size() - 2] == ' ' && t.back() == '_';
+}
+
+// The statement with its string literals and its comment cut out, between two blanks.
+std::string withoutStringsAndComment(std::string_view statement) {
+    std::string text;
+    text.reserve(statement.size() + 3);
+    text += ' ';
+    bool inString = false;
+    for (const char c : statement) {
+        if (c == '"') {
+            inString = !inString;
+            continue;
+        }
+        if (inString)
+            continue;
+        if (c == '\'')
+            break;
+        text += c;
+    }
+    text += "  ";
+    return text;
+}
+
+std::size_t findIgnoreCase(std::string_view text, std::string_view piece) {
+    if (piece.size() > text.size())
+        return std::string_view::npos;
+    for (std::size_t i = 0; i + piece.size() <= text.size(); ++i) {
+        if (equalsIgnoreCase(text.substr(i, piece.size()), piece))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string> procStartKeywords() {
+    static const char* const scopes[] = {"", "Public ", "Private ", "Friend "};
+    static const char* const statics[] = {"", "Static "};
+    static const char* const kinds[] = {"Sub",          "Function", "Property Let", "Property Get",
+                                        "Property Set", "Type",     "Enum"};
+    std::vector<std::string> words;
+    for (const char* scope : scopes) {
+        for (const char* isStatic : statics) {
+            for (const char* kind : kinds)
+                words.push_back(std::string(scope) + isStatic + kind);
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+void clsIndent::KeywordList::assign(std::vector<std::string> words) {
+    Words = std::move(words);
+    for (auto& positions : ByFirstByte)
+        positions.clear();
+    for (std::size_t i = 0; i < Words.size(); ++i)
+        ByFirstByte[lowerAscii(Words[i][0])].push_back(static_cast<std::uint8_t>(i));
+}
+
+template <class Visit>
+void clsIndent::KeywordList::forEachStarting(std::string_view statement, Visit&& visit) const {
+    if (statement.empty())
+        return;
+    for (const std::uint8_t i : ByFirstByte[lowerAscii(statement[0])]) {
+        if (startsStatement(statement, Words[i]))
+            visit(std::string_view(Words[i]));
+    }
+}
+
+clsIndent::clsIndent(const IndentSettings* settings)
+    : m_settings(settings) {
+    Initialise();
+}
+
+void clsIndent::setSettings(const IndentSettings* settings) {
+    m_settings = settings;
+}
+
+const IndentSettings& clsIndent::settings() const {
+    static const FixedIndentSettings defaults;
+    return m_settings ? *m_settings : defaults;
+}
+
+bool clsIndent::Initialise() {
+    host::ErrorTrace trace("clsIndent", "Initialise");
+    return trace.runVoid([&] {
+        trace.Checkpoint("Build the keyword lists");
+        m_indentKeywords.assign({"If", "ElseIf", "Else", "#If", "#ElseIf", "#Else", "Select Case",
+                                 "Case", "With", "For", "Do", "While"});
+        m_outdentKeywords.assign({"ElseIf", "Else", "End If", "#ElseIf", "#Else", "#End If", "Case",
+                                  "End Select", "End With", "Next", "Loop", "Wend"});
+        m_procStartKeywords.assign(procStartKeywords());
+        m_procEndKeywords.assign(
+            {"End Sub", "End Function", "End Property", "End Type", "End Enum"});
+        trace.Checkpoint("Read the comment style");
+        m_commentsWithCode = settings().CommentsIndentStyle() == 1;
+        m_currentIndent = 0;
+        m_pendingIndent = 0;
+    });
+}
+
+bool clsIndent::Reset() {
+    m_currentIndent = 0;
+    m_prevLineContinued = false;
+    return true;
+}
+
+bool clsIndent::IsRem(std::string_view text, std::size_t position) {
+    if (position < 1 || position + 3 > text.size())
+        return false;
+    const std::size_t i = position - 1;
+    if (lowerAscii(text[i]) != 'r' || lowerAscii(text[i + 1]) != 'e' ||
+        lowerAscii(text[i + 2]) != 'm' || text[i + 3] != ' ')
+        return false;
+    return i == 0 || text[i - 1] == ' ';
+}
+
+bool clsIndent::CheckLine(std::string_view sLine, int& miIndentNext, int& iOutdentThis,
+                          bool& bProcStart, bool& bFirstProcLine) {
+    host::ErrorTrace trace("clsIndent", "CheckLine");
+    return trace.runVoid(
+        [&] { checkStatement(sLine, miIndentNext, iOutdentThis, bProcStart, bFirstProcLine); });
+}
+
+void clsIndent::checkStatement(std::string_view statement, int& indentNext, int& outdentThis,
+                               bool& procStart, bool& firstProcLine) {
+    indentNext = 0;
+    outdentThis = 0;
+    const std::string_view t = trimmed(statement);
+    // Inside a Type or Enum block the members are names, never block keywords.
+    if (!m_inTypeBlock) {
+        m_indentKeywords.forEachStarting(t, [&](std::string_view) { ++indentNext; });
+        m_outdentKeywords.forEachStarting(t, [&](std::string_view) { ++outdentThis; });
+    }
+    m_procStartKeywords.forEachStarting(t, [&](std::string_view keyword) {
+        if (!m_inTypeBlock)
+            ++indentNext;
+        procStart = true;
+        firstProcLine = true;
+        if (endsWithIgnoreCase(keyword, "Type") || endsWithIgnoreCase(keyword, "Enum"))
+            m_inTypeBlock = true;
+    });
+    m_procEndKeywords.forEachStarting(t, [&](std::string_view) {
+        m_inTypeBlock = false;
+        ++outdentThis;
+    });
+    if (m_inTypeBlock)
+        return;
+    const bool ifHeader = startsWithIgnoreCase(t, "If") && (t.size() == 2 || t[2] == ' ');
+    const bool hashIfHeader = startsWithIgnoreCase(t, "#If") && (t.size() == 3 || t[3] == ' ');
+    if (m_inIfContinuation || ifHeader || hashIfHeader)
+        checkIfHeader(t, indentNext);
+}
+
+// A block If indents the lines after the one that holds its Then; a single-line If (code after
+// the Then) indents nothing.
+void clsIndent::checkIfHeader(std::string_view statement, int& indentNext) {
+    if (m_inIfContinuation)
+        indentNext = 1;
+    m_inIfContinuation = endsWithContinuation(statement);
+    const std::string code = withoutStringsAndComment(statement);
+    const std::size_t then = findIgnoreCase(code, " Then ");
+    if (then != std::string::npos) {
+        const std::string_view after = std::string_view(code).substr(then + 6);
+        if (!trimmed(after).empty())
+            indentNext = 0;
+        m_inIfContinuation = false;
+    }
+    if (m_inIfContinuation)
+        indentNext = 0;
+}
+
+// An outdent moves the line itself only when it is in the line's first statement.
+void clsIndent::applyStatement(std::string_view statement, bool firstOfLine) {
+    int indentNext = 0;
+    int outdentThis = 0;
+    bool procStart = false;
+    bool firstProcLine = false;
+    checkStatement(statement, indentNext, outdentThis, procStart, firstProcLine);
+    if (firstOfLine) {
+        m_currentIndent = std::max(0, m_currentIndent - outdentThis);
+        m_pendingIndent += indentNext;
+    } else {
+        m_pendingIndent += indentNext - outdentThis;
+    }
+}
+
+// The level change of a statement takes effect after its last line.
+void clsIndent::finishLine() {
+    if (m_prevLineContinued)
+        return;
+    m_currentIndent = std::clamp(m_currentIndent + m_pendingIndent, 0, MaxLevel);
+    m_pendingIndent = 0;
+}
+
+std::string clsIndent::indented(std::string_view code, int blanks, std::string_view comment,
+                                int gap) const {
+    std::string line;
+    line.reserve(static_cast<std::size_t>(blanks + gap) + code.size() + comment.size());
+    line.append(static_cast<std::size_t>(blanks), ' ');
+    line.append(code);
+    line.append(static_cast<std::size_t>(gap), ' ');
+    line.append(comment);
+    return line;
+}
+
+std::string clsIndent::IndentLine(std::string_view InputLine) {
+    host::ErrorTrace trace("clsIndent", "IndentLine");
+    return trace.run([&] {
+        const int width = std::clamp(settings().TabSize(), 0, MaxWidth);
+        m_commentsWithCode = settings().CommentsIndentStyle() == 1;
+        const std::string_view text = trimmed(InputLine);
+        if (!m_prevLineContinued)
+            m_pendingIndent = 0;
+        std::string line;
+        if (!text.empty())
+            line = indentStatements(text, width);
+        finishLine();
+        return line;
+    });
+}
+
+std::string clsIndent::indentStatements(std::string_view text, int width) {
+    std::string& s = m_line;
+    s.assign(text);
+    s += ' ';
+    std::size_t start = 0;
+    bool firstStatement = true;
+    bool inString = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            inString = !inString;
+            continue;
+        }
+        if (inString)
+            continue;
+        if (c == ':' && i + 1 < s.size() && s[i + 1] == ' ') {
+            const std::size_t blanks = s.find_first_not_of(' ', i + 1);
+            const std::size_t end = blanks == std::string::npos ? s.size() : blanks;
+            s.erase(i + 2, end - (i + 2));
+            applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
+            firstStatement = false;
+            start = i + 2;
+            continue;
+        }
+        if (c != '\'' && !IsRem(s, i + 1))
+            continue;
+        if (i == 0) {
+            // A line that holds only a comment.
+            const int level = m_currentIndent;
+            const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
+            return indented(s, blanks);
+        }
+        applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
+        const std::string_view code = std::string_view(s).substr(0, i);
+        const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
+        m_prevLineContinued = endsWithContinuation(code);
+        return indented(code, blanks, std::string_view(s).substr(i), width > 0 ? width : 1);
+    }
+    if (start + 1 < s.size())
+        applyStatement(std::string_view(s).substr(start), firstStatement);
+    const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
+    m_prevLineContinued = endsWithContinuation(s);
+    return indented(s, blanks);
+}
+
+clsIndent& indenter() {
+    static clsIndent instance;
+    return instance;
+}
+
+} // namespace quillon::analysis

@@ -1,0 +1,22 @@
+# Turns a string table of resources/ (lines "NUMBER<TAB>TEXT") into C++ initialisers
+# {NUMBER, "TEXT"}, so the program carries the table and never looks for a file at run time.
+# Run as: cmake -DINPUT=table.txt -DOUTPUT=table.inc -P EmbedStringTable.cmake
+file(STRINGS "${INPUT}" lines ENCODING UTF-8)
+set(body "")
+set(count 0)
+foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([0-9]+)\t(.+)$")
+        message(FATAL_ERROR "${INPUT}: malformed string table line '${line}'")
+    endif()
+    set(number "${CMAKE_MATCH_1}")
+    string(REPLACE "\\" "\\\\" text "${CMAKE_MATCH_2}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(APPEND body "    {${number}, \"${text}\"},\n")
+    math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+    message(FATAL_ERROR "${INPUT}: empty string table")
+endif()
+file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT}; do not edit.\n${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "host/ErrorTrace.h"
+#include "host/RunState.h"
+#include "platform/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A fresh run-time state and a silent headless user interface that records what it shows and
+// the error reports, for every test of the code model.
+class CodemodelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quillon::host::resetRunState();
+        auto ui = std::make_unique<quillon::platform::HeadlessUserInterface>(false);
+        m_ui = ui.get();
+        m_previousUi = quillon::platform::setUserInterface(std::move(ui));
+        quillon::host::ErrorTrace::setEchoToStandardError(false);
+        quillon::host::ErrorTrace::setListener(
+            [this](const quillon::host::ErrorReport& r) { m_reports.push_back(r); });
+    }
+    void TearDown() override {
+        quillon::host::ErrorTrace::setListener(nullptr);
+        quillon::host::ErrorTrace::setEchoToStandardError(true);
+        quillon::platform::setUserInterface(std::move(m_previousUi));
+        quillon::host::resetRunState();
+    }
+
+    quillon::platform::HeadlessUserInterface& ui() { return *m_ui; }
+    const std::vector<quillon::host::ErrorReport>& reports() const { return m_reports; }
+
+private:
+    quillon::platform::HeadlessUserInterface* m_ui = nullptr;
+    std::unique_ptr<quillon::platform::UserInterface> m_previousUi;
+    std::vector<quillon::host::ErrorReport> m_reports;
+};
