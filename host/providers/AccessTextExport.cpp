@@ -85,7 +85,7 @@ ObjectText readObjectText(std::string_view text) {
 
 std::string objectModuleName(ObjectKind kind, std::string_view fileName) {
     const std::string_view prefix = kind == ObjectKind::Report ? "Report_" : "Form_";
-    const std::string base = cleanName(baseName(fileName));
+    std::string base = cleanName(baseName(fileName));
     if (base.size() >= prefix.size() &&
         platform::equalsIgnoreCase(std::string_view(base).substr(0, prefix.size()), prefix))
         return base;
@@ -156,7 +156,7 @@ bool showsAccessModule(std::string_view text) {
     return false;
 }
 
-ParsedModuleFile parseAccessText(DecodedText decoded, std::string_view fileName) {
+ParsedModuleFile parseAccessText(const DecodedText& decoded, std::string_view fileName) {
     if (isPropertyLine(firstNonBlankLine(decoded.Text)))
         return parseObjectText(decoded, fileName);
 

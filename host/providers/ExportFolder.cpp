@@ -222,8 +222,8 @@ std::vector<ExportedModule> parseFiles(std::vector<LoadedFile>& files, ExportFol
         if (!file.File->wanted(kind))
             continue;
         ParsedModuleFile parsed = kind == ExportFolderKind::AccessExport
-                                      ? parseAccessText(std::move(file.Text), file.File->Shown)
-                                      : parseEditorText(std::move(file.Text), file.File->Shown);
+                                      ? parseAccessText(file.Text, file.File->Shown)
+                                      : parseEditorText(file.Text, file.File->Shown);
         problems.insert(problems.end(), parsed.Problems.begin(), parsed.Problems.end());
         if (!parsed.Module)
             continue;

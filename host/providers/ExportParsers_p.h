@@ -6,8 +6,8 @@
 // The parsers over text already decoded, so the folder reader decodes each file once.
 namespace quillon::host::providers::exporttext {
 
-ParsedModuleFile parseEditorText(DecodedText decoded, std::string_view fileName);
-ParsedModuleFile parseAccessText(DecodedText decoded, std::string_view fileName);
+ParsedModuleFile parseEditorText(const DecodedText& decoded, std::string_view fileName);
+ParsedModuleFile parseAccessText(const DecodedText& decoded, std::string_view fileName);
 
 // Decodes the bytes and hands the text to the parser, or reports the decoding problem.
 template <class Parser>
@@ -28,7 +28,7 @@ ParsedModuleFile decodeAndParse(std::span<const std::byte> bytes, std::string_vi
         failed.Problems.push_back({std::string(fileName), *problem, {}, {}, true});
         return failed;
     }
-    return parse(std::move(decoded), fileName);
+    return parse(decoded, fileName);
 }
 
 // What a file shows of its origin, for telling the kinds of folder apart: a form or report

@@ -51,7 +51,7 @@ bool showsEditorMarks(std::string_view text) {
     return header.Present || readModuleAttributes(text.substr(header.CodeOffset)).Name;
 }
 
-ParsedModuleFile parseEditorText(DecodedText decoded, std::string_view fileName) {
+ParsedModuleFile parseEditorText(const DecodedText& decoded, std::string_view fileName) {
     const EditorHeader header = findEditorHeader(decoded.Text);
     if (header.UnclosedLine != 0) {
         ParsedModuleFile failed;
