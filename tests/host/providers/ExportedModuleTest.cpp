@@ -210,12 +210,25 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("\xFF\xFE"
                                "S\0u\0b\0 \0A",
                                11),
-                   true, "T.bas: the UTF-16 text ends in half a character, which was dropped"},
-        DamageCase{"tooManyLines", "L.bas", std::string(1'000'001, '\n'), false,
-                   "L.bas: too many lines for a module (more than 1000000)"},
-        DamageCase{"tooLarge", "H.bas", std::string(MaxModuleFileBytes + 1, 'x'), false,
-                   "H.bas: too large for a module file (67108865 bytes; the limit is 64 MiB)"}),
+                   true, "T.bas: the UTF-16 text ends in half a character, which was dropped"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.Label; });
+
+// Built here, not in the table, so the other tests' processes don't build them.
+TEST(ExportedDamage, sizesOverTheLimitsAreRefused) {
+    const ParsedModuleFile lines =
+        parseExportedModule(bytesOf(std::string(MaxModuleLines + 1, '\n')), "L.bas");
+    EXPECT_FALSE(lines.Module);
+    ASSERT_EQ(lines.Problems.size(), 1u);
+    EXPECT_EQ(lines.Problems[0].message(),
+              "L.bas: too many lines for a module (more than 1000000)");
+
+    const ParsedModuleFile large =
+        parseExportedModule(bytesOf(std::string(MaxModuleFileBytes + 1, 'x')), "H.bas");
+    EXPECT_FALSE(large.Module);
+    ASSERT_EQ(large.Problems.size(), 1u);
+    EXPECT_EQ(large.Problems[0].message(),
+              "H.bas: too large for a module file (67108865 bytes; the limit is 64 MiB)");
+}
 
 TEST(ExportedDamage, survivesAHugeLineAndAMarkAlone) {
     const std::string huge = "Attribute VB_Name = \"Big\"\r\n' " + std::string(4'000'000, 'x');
