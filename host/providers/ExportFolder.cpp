@@ -118,8 +118,8 @@ Listing listCandidates(const fs::path& folder) {
     return listing;
 }
 
-// Reads at most MaxModuleFileBytes + 1 bytes, so a file that grows while it is read is still
-// found too large.
+// Stops once the file has passed MaxModuleFileBytes, so a file that grows while it is read is
+// still found too large.
 std::optional<FileProblem> readBytes(const Candidate& file, std::vector<std::byte>& bytes) {
     std::ifstream in(file.Path, std::ios::binary);
     if (!in)
@@ -160,15 +160,23 @@ std::vector<LoadedFile> loadFiles(const Listing& listing, const fs::path& folder
     std::size_t count = 0;
     std::size_t total = 0;
     if (listing.Truncated)
-        problems.push_back(
-            {nullptr, {folder.string(), ExportProblem::TooManyFiles, {}, {}, false}});
+        problems.push_back({nullptr,
+                            {folder.string(),
+                             ExportProblem::TooManyFiles,
+                             std::to_string(MaxFolderEntries),
+                             {},
+                             false}});
     std::vector<std::byte> bytes;
     for (const Candidate& file : listing.Files) {
         if (!file.wanted(kind))
             continue;
         if (++count > MaxFolderModuleFiles) {
-            problems.push_back(
-                {nullptr, {folder.string(), ExportProblem::TooManyFiles, {}, {}, false}});
+            problems.push_back({nullptr,
+                                {folder.string(),
+                                 ExportProblem::TooManyFiles,
+                                 std::to_string(MaxFolderModuleFiles),
+                                 {},
+                                 false}});
             break;
         }
         std::error_code error;
@@ -392,8 +400,10 @@ ExportFolder readExportFolder(const fs::path& folder, const ExportFolderOptions&
         raiseError(ErrInvalidProcedureCall,
                    "Unknown code page " + std::to_string(options.CodePage));
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!fs::exists(folder, error))
         raiseError(ErrPathNotFound, "Path not found: " + folder.string());
+    if (!fs::is_directory(folder, error))
+        raiseError(ErrPathNotFound, folder.string() + " is not a folder");
 
     ExportFolder result;
     const Listing listing = listCandidates(folder);

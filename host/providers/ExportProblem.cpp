@@ -50,8 +50,9 @@ std::string describeExportProblem(ExportProblem code, std::string_view file,
         text += other;
         break;
     case ExportProblem::TooManyFiles:
-        text += "more than " + std::to_string(MaxFolderModuleFiles) +
-                " module files; only the first by name were read";
+        text += "holds more than ";
+        text += detail;
+        text += " files; the rest were not read";
         break;
     case ExportProblem::FolderTooLarge:
         text += "skipped, because the module files of the folder exceed " +

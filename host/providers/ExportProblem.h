@@ -25,7 +25,7 @@ enum class ExportProblem {
     UnterminatedObject,  // Detail: the line of an Access object's unclosed Begin; no code found
     TooManyLines,
     DuplicateName, // Detail: the module name; Other: the file that has it already
-    TooManyFiles,  // for the folder
+    TooManyFiles,  // for the folder; Detail: the limit
     FolderTooLarge,
     NoModules, // for the folder
 };

@@ -310,6 +310,25 @@ TEST(ExportFolderKinds, badFoldersAndCodePagesRaise) {
         EXPECT_EQ(e.number(), ErrPathNotFound);
         EXPECT_NE(std::string(e.what()).find("exported/missing"), std::string::npos);
     }
+    try {
+        readExportFolder(fixture("exported/vbp/Main.bas"));
+        FAIL() << "a file was read as a folder";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Main.bas is not a folder"), std::string::npos);
+    }
     EXPECT_THROW(readExportFolder(fixture("exported/editor"), {4242, ExportFolderKind::Detect}),
                  Error);
+}
+
+TEST(ExportFolderKinds, aFolderOfTooManyFilesIsReadInPart) {
+    std::map<std::string, std::string> files;
+    for (std::size_t i = 0; i <= MaxFolderModuleFiles; ++i)
+        files["M" + std::to_string(100000 + i) + ".bas"] = "Sub A()\nEnd Sub\n";
+    const ScratchFolder many(files);
+    const ExportFolder folder = readExportedModuleFolder(many.path());
+    EXPECT_EQ(folder.Project->VBComponents()->Count(), static_cast<long>(MaxFolderModuleFiles));
+    EXPECT_EQ(folder.Project->VBComponents()->Item(1)->Name(), "M100000");
+    EXPECT_EQ(messagesOf(folder),
+              std::vector<std::string>{many.path().string() +
+                                       ": holds more than 10000 files; the rest were not read"});
 }
