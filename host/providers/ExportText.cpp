@@ -1,0 +1,279 @@
+#include "host/providers/ExportText_p.h"
+
+#include "host/providers/ModuleSource.h"
+#include "platform/CodePage.h"
+#include "platform/Unicode.h"
+
+#include <algorithm>
+
+namespace quillon::host::providers::exporttext {
+namespace {
+
+bool startsWithBytes(std::span<const std::byte> bytes, std::initializer_list<unsigned> prefix) {
+    if (bytes.size() < prefix.size())
+        return false;
+    std::size_t i = 0;
+    for (unsigned b : prefix) {
+        if (std::to_integer<unsigned>(bytes[i++]) != b)
+            return false;
+    }
+    return true;
+}
+
+bool isBlankChar(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// VERSION followed by a number: VERSION 1.0 CLASS, VERSION 5.00.
+bool isVersionLine(std::string_view line) {
+    const std::string_view word = firstWord(line);
+    if (!isWord(word, "VERSION") || word.size() == line.size() || !isBlankChar(line[word.size()]))
+        return false;
+    const std::string_view rest = trimBlanks(line.substr(word.size()));
+    return !rest.empty() && isDigit(rest[0]);
+}
+
+// Object = "{GUID}#2.0#0"; "MSCOMCTL.OCX", written by VB6 before a form's block.
+bool isObjectLine(std::string_view line) {
+    const std::string_view word = firstWord(line);
+    return isWord(word, "Object") && trimBlanks(line.substr(word.size())).starts_with('=');
+}
+
+bool opensHeaderBlock(std::string_view line) {
+    const std::string_view word = firstWord(line);
+    return isWord(word, "Begin") || isWord(word, "BeginProperty");
+}
+
+bool closesHeaderBlock(std::string_view line) {
+    const std::string_view word = firstWord(line);
+    if (!isWord(word, "End") && !isWord(word, "EndProperty"))
+        return false;
+    const std::string_view rest = trimBlanks(line.substr(word.size()));
+    return rest.empty() || rest[0] == '\'';
+}
+
+bool attributeTrue(std::string_view value) {
+    return platform::findIgnoreCase(value, "True") == 0 || value.starts_with("-1");
+}
+
+// Attribute NAME = VALUE: the name and the value, a quoted value without its quotes and any
+// trailing comment dropped.
+void splitAttribute(std::string_view line, std::string_view& name, std::string_view& value) {
+    std::string_view rest =
+        trimBlanks(trimBlanks(line).substr(std::string_view("Attribute").size()));
+    std::size_t end = 0;
+    while (end < rest.size() && !isBlankChar(rest[end]) && rest[end] != '=')
+        ++end;
+    name = rest.substr(0, end);
+    rest = rest.substr(end);
+    const std::size_t equals = rest.find('=');
+    rest =
+        trimBlanks(equals == std::string_view::npos ? std::string_view() : rest.substr(equals + 1));
+    if (rest.starts_with('"')) {
+        rest.remove_prefix(1);
+        value = rest.substr(0, rest.find('"'));
+        return;
+    }
+    value = trimBlanks(rest.substr(0, rest.find('\'')));
+}
+
+// Cuts UTF-8 text to at most limit bytes without splitting a character.
+void cutUtf8(std::string& text, std::size_t limit) {
+    if (text.size() <= limit)
+        return;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+}
+
+} // namespace
+
+std::optional<ExportProblem> decode(std::span<const std::byte> bytes, int codePage,
+                                    DecodedText& decoded) {
+    decoded = {};
+    if (startsWithBytes(bytes, {0xFF, 0xFE, 0x00, 0x00}) ||
+        startsWithBytes(bytes, {0x00, 0x00, 0xFE, 0xFF}))
+        return ExportProblem::UnsupportedEncoding;
+    std::size_t skip = 0;
+    if (startsWithBytes(bytes, {0xEF, 0xBB, 0xBF})) {
+        codePage = 65001;
+        skip = 3;
+    } else if (startsWithBytes(bytes, {0xFF, 0xFE})) {
+        codePage = 1200;
+        skip = 2;
+    } else if (startsWithBytes(bytes, {0xFE, 0xFF})) {
+        codePage = 1201;
+        skip = 2;
+    }
+    std::size_t size = bytes.size() - skip;
+    if ((codePage == 1200 || codePage == 1201) && size % 2 != 0) {
+        decoded.Truncated = true;
+        --size;
+    }
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()) + skip, size);
+    decoded.Text = platform::decodeCodePage(raw, codePage);
+    if (decoded.Text.find('\0') != std::string::npos)
+        return ExportProblem::NotText;
+    return std::nullopt;
+}
+
+bool LineReader::next(std::string_view& line) {
+    if (m_next >= m_text.size())
+        return false;
+    const std::size_t end = m_text.find_first_of("\r\n", m_next);
+    if (end == std::string_view::npos) {
+        line = m_text.substr(m_next);
+        m_next = m_text.size();
+    } else {
+        line = m_text.substr(m_next, end - m_next);
+        m_next = end + 1;
+        if (m_text[end] == '\r' && m_next < m_text.size() && m_text[m_next] == '\n')
+            ++m_next;
+    }
+    ++m_number;
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlankChar(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlankChar(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view firstWord(std::string_view line) {
+    line = trimBlanks(line);
+    std::size_t end = 0;
+    while (end < line.size() && isWordChar(line[end]))
+        ++end;
+    return line.substr(0, end);
+}
+
+bool isWord(std::string_view word, std::string_view keyword) {
+    return word.size() == keyword.size() && platform::equalsIgnoreCase(word, keyword);
+}
+
+bool isBlankLine(std::string_view line) {
+    return trimBlanks(line).empty();
+}
+
+long countLines(std::string_view text) {
+    long count = 0;
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line))
+        ++count;
+    return count;
+}
+
+EditorHeader findEditorHeader(std::string_view text) {
+    EditorHeader header;
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line) && isBlankLine(line)) {
+    }
+    if (!isVersionLine(trimBlanks(line)))
+        return header;
+    header.Present = true;
+    header.IsClass = platform::findIgnoreCase(line, " CLASS") != std::string_view::npos;
+    header.CodeOffset = reader.position();
+    while (reader.next(line)) {
+        line = trimBlanks(line);
+        if (line.empty() || isObjectLine(line)) {
+            header.CodeOffset = reader.position();
+            continue;
+        }
+        if (!opensHeaderBlock(line))
+            return header;
+        const long openLine = reader.lineNumber();
+        long depth = 1;
+        while (depth > 0 && reader.next(line)) {
+            line = trimBlanks(line);
+            if (opensHeaderBlock(line))
+                ++depth;
+            else if (closesHeaderBlock(line))
+                --depth;
+        }
+        if (depth > 0)
+            header.UnclosedLine = openLine;
+        header.CodeOffset = reader.position();
+        return header;
+    }
+    return header;
+}
+
+ModuleAttributes readModuleAttributes(std::string_view code) {
+    ModuleAttributes attributes;
+    LineReader reader(code);
+    std::string_view line;
+    while (reader.next(line)) {
+        if (isBlankLine(line))
+            continue;
+        if (!isAttributeLine(line))
+            break;
+        std::string_view name;
+        std::string_view value;
+        splitAttribute(line, name, value);
+        if (isWord(name, "VB_Name")) {
+            attributes.Name = std::string(value);
+        } else if (isWord(name, "VB_PredeclaredId")) {
+            attributes.PredeclaredId = attributeTrue(value);
+            attributes.ClassAttributes = true;
+        } else if (isWord(name, "VB_Exposed")) {
+            attributes.Exposed = attributeTrue(value);
+            attributes.ClassAttributes = true;
+        } else if (isWord(name, "VB_GlobalNameSpace") || isWord(name, "VB_Creatable")) {
+            attributes.ClassAttributes = true;
+        } else if (isWord(name, "VB_Base")) {
+            attributes.Base = true;
+        }
+    }
+    return attributes;
+}
+
+std::string cleanName(std::string_view name) {
+    std::string clean(trimBlanks(name));
+    for (char& c : clean) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '.' || u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    cutUtf8(clean, MaxModuleNameBytes);
+    return clean;
+}
+
+std::string_view baseName(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        fileName.remove_prefix(slash + 1);
+    const std::size_t dot = fileName.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        fileName = fileName.substr(0, dot);
+    return fileName;
+}
+
+std::string extensionOf(std::string_view fileName) {
+    const std::string_view base = baseName(fileName);
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = nameStart + base.size();
+    if (dot >= fileName.size())
+        return {};
+    std::string extension(fileName.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension;
+}
+
+} // namespace quillon::host::providers::exporttext
