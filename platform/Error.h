@@ -25,6 +25,7 @@ inline constexpr int ErrFormAlreadyShown = 400;
 inline constexpr int ErrProjectUnviewable = 50289;
 inline constexpr int ErrSubOrFunctionNotDefined = 35;
 inline constexpr int ErrFileAccess = 75;
+inline constexpr int ErrPathNotFound = 76;
 
 [[noreturn]] void raiseError(int number, const std::string& description);
 

@@ -11,8 +11,6 @@
 // Access (an Access application's modules).
 namespace quillon::host::providers {
 
-inline constexpr int ErrPathNotFound = 76;
-
 enum class ExportFolderKind { Detect, EditorExport, AccessExport };
 
 struct ExportFolderOptions {
