@@ -4,8 +4,17 @@
 
 namespace quillon::app {
 
+int runModules(const std::vector<std::string>& args);
+int runSource(const std::vector<std::string>& args);
+
 const std::vector<Command>& commands() {
-    static const std::vector<Command> list = {};
+    static const std::vector<Command> list = {
+        {"modules", "[--tsv] FILE...",
+         "list the projects, components and references of Office documents", QtNeeds::None,
+         runModules},
+        {"source", "FILE COMPONENT", "print a component's code as the VBA editor shows it",
+         QtNeeds::None, runSource},
+    };
     return list;
 }
 
