@@ -18,7 +18,7 @@ constexpr std::uint16_t RawChunkHeader = 0x3FFF; // size 4098, signature 0b011, 
 
 [[noreturn]] void damaged(std::string_view what, const std::string& detail) {
     raiseDocumentError(DocumentProblem::DamagedProject,
-                       "the compressed " + std::string(what) + " " + detail);
+                       "the compressed " + std::string(what) + ": " + detail);
 }
 
 // Length and offset fields of a copy token depend on how much of the chunk is already out.

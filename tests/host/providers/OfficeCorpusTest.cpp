@@ -63,7 +63,8 @@ long visibleLines(const VbaModule& module) {
 std::set<std::string> libids(const VbaProject& project) {
     std::set<std::string> out;
     for (const VbaReference& r : project.References) {
-        for (const std::string* s : {&r.Libid, &r.LibidRelative, &r.LibidOriginal, &r.LibidExtended})
+        for (const std::string* s :
+             {&r.Libid, &r.LibidRelative, &r.LibidOriginal, &r.LibidExtended})
             if (!s->empty())
                 out.insert(*s);
     }
