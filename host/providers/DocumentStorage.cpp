@@ -20,7 +20,8 @@ void initialiseGsf() {
         gsf_init();
         // Damaged documents are reported through our own messages; libgsf's warnings about
         // them would only repeat them on standard error.
-        for (const char* domain : {"libgsf:msole", "libgsf:zip", "libgsf", "GLib-GObject"})
+        for (const char* domain :
+             {static_cast<const char*>(nullptr), "libgsf:msole", "libgsf:zip", "libgsf"})
             g_log_set_handler(
                 domain,
                 static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
