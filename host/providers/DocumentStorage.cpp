@@ -106,7 +106,10 @@ std::unique_ptr<DocumentStorage> DocumentStorage::folder(std::string_view name) 
         return nullptr;
     GsfInput* child = gsf_infile_child_by_index(asInfile(m_infile), index);
     if (!child)
-        return nullptr;
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the storage \"" + std::string(name) +
+                               "\" cannot be read (its sectors are not where the allocation "
+                               "table says)");
     if (!GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0) {
         g_object_unref(child);
         return nullptr;
@@ -121,7 +124,9 @@ std::optional<std::string> DocumentStorage::stream(std::string_view name, std::s
     GsfInput* child = gsf_infile_child_by_index(asInfile(m_infile), index);
     if (!child)
         raiseDocumentError(DocumentProblem::DamagedContainer,
-                           "the stream \"" + std::string(name) + "\" cannot be opened");
+                           "the stream \"" + std::string(name) +
+                               "\" cannot be read (its sectors are not where the allocation "
+                               "table says)");
     std::unique_ptr<GsfInput, void (*)(GsfInput*)> guard(child,
                                                          [](GsfInput* p) { g_object_unref(p); });
     if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)

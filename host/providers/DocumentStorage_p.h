@@ -28,7 +28,8 @@ public:
     // The children's names (UTF-8), in the container's order.
     std::vector<std::string> childNames() const;
     bool hasChild(std::string_view name) const;
-    // The child folder, or null when there is none of that name or it is a stream.
+    // The child folder, or null when there is none of that name or it is a stream. Raises
+    // DocumentError (DamagedContainer) when libgsf cannot open it.
     std::unique_ptr<DocumentStorage> folder(std::string_view name) const;
     // The child stream's bytes, or empty when there is none of that name. Raises DocumentError
     // (DamagedContainer) when the stream cannot be read or is larger than `limit`.

@@ -69,6 +69,11 @@ void readModuleSource(const DocumentStorage& vba, const ovba::DirModule& dir, in
 
 VbaProject readVbaProject(const DocumentStorage& projectRoot) {
     const std::unique_ptr<DocumentStorage> vba = projectRoot.folder("VBA");
+    if (!vba && projectRoot.childNames().empty())
+        // libgsf stops reading a directory whose sector chain is broken and lists nothing.
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the project's storage lists nothing (its directory's sector chain is "
+                           "broken)");
     if (!vba)
         damagedProject("the VBA storage is missing");
     const std::optional<std::string> dirStream = vba->stream("dir", vba->containerSize());

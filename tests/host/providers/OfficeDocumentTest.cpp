@@ -242,7 +242,7 @@ TEST(OfficeDocument, damagedDocumentsGiveTheirMessage) {
     const std::pair<std::string, std::string> cases[] = {
         {xls.substr(0, xls.size() / 2), "damaged document"},
         {xls.substr(0, 300), "damaged document: the compound file cannot be read"},
-        {cyclic, "damaged"},
+        {cyclic, "damaged document: the project's storage lists nothing"},
         {"plain text", "not an Office document"},
         {std::string("PK\x03\x04", 4) + "broken", "damaged document: the zip package"},
     };
