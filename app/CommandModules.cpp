@@ -2,6 +2,7 @@
 #include "host/providers/DocumentLoader.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace quillon::app {
@@ -58,14 +59,18 @@ void printProject(const VBProject& project) {
     if (!project.Description().empty())
         std::cout << "  Description: " << project.Description() << "\n";
     const auto components = project.VBComponents();
+    std::size_t width = 0;
+    for (long i = 1; i <= components->Count(); ++i)
+        width = std::max(width, components->Item(i)->Name().size());
     std::cout << "  Components (" << components->Count() << "):\n";
     for (long i = 1; i <= components->Count(); ++i) {
         const auto c = components->Item(i);
         bool readable = false;
         const std::string count = lineCount(*c, readable);
-        std::cout << "    " << typeName(c->Type())
-                  << std::string(10 - std::string(typeName(c->Type())).size(), ' ') << c->Name()
-                  << "  " << (readable ? count + " lines" : "(" + count + ")") << "\n";
+        const std::string type = typeName(c->Type());
+        std::cout << "    " << type << std::string(10 - type.size(), ' ') << c->Name()
+                  << std::string(width + 2 - c->Name().size(), ' ')
+                  << (readable ? count + " lines" : "(" + count + ")") << "\n";
     }
     const auto references = project.References();
     std::cout << "  References (" << references->Count() << "):\n";
