@@ -106,7 +106,7 @@ int runModules(const std::vector<std::string>& args) {
         return badArguments("modules: no document given");
     const host::providers::LoadedHost loaded = host::providers::loadDocuments(files);
     const auto projects = loaded.VBE->VBProjects();
-    if (!tsv)
+    if (!tsv && projects->Count() > 0)
         std::cout << loaded.Application->Name() << " " << loaded.Application->Version() << "\n";
     for (long i = 1; i <= projects->Count(); ++i) {
         if (tsv)
