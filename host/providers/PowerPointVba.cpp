@@ -111,8 +111,9 @@ persistDirectory(std::string_view data, std::uint32_t currentEdit, std::uint32_t
 }
 
 std::string inflate(std::string_view compressed, std::uint32_t expected) {
-    if (expected > MaximumInflated)
-        damaged("the VBA storage claims " + std::to_string(expected) + " bytes");
+    // zlib cannot expand data more than about a thousandfold: a larger claim is a lie.
+    if (expected > MaximumInflated || expected / 1100 > compressed.size())
+        damaged("the compressed VBA storage claims " + std::to_string(expected) + " bytes");
     std::string out(expected, '\0');
     z_stream z{};
     if (inflateInit(&z) != Z_OK)

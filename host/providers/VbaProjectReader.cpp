@@ -21,9 +21,9 @@ bool isAscii(std::string_view bytes) {
 }
 
 // Module text is MBCS of the project's code page; plain ASCII needs no conversion.
-std::string decodeSource(std::string_view bytes, int codePage) {
+std::string decodeSource(std::string bytes, int codePage) {
     if (codePage != 1200 && codePage != 1201 && isAscii(bytes))
-        return std::string(bytes);
+        return bytes;
     return platform::decodeCodePage(bytes, codePage);
 }
 
