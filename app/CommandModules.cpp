@@ -28,6 +28,13 @@ const char* typeName(int type) {
     }
 }
 
+// Characters, not bytes, of UTF-8 text, for aligning columns.
+std::size_t displayWidth(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // The line count, or why the code cannot be read.
 std::string lineCount(const VBComponent& component, bool& readable) {
     try {
@@ -61,7 +68,7 @@ void printProject(const VBProject& project) {
     const auto components = project.VBComponents();
     std::size_t width = 0;
     for (long i = 1; i <= components->Count(); ++i)
-        width = std::max(width, components->Item(i)->Name().size());
+        width = std::max(width, displayWidth(components->Item(i)->Name()));
     std::cout << "  Components (" << components->Count() << "):\n";
     for (long i = 1; i <= components->Count(); ++i) {
         const auto c = components->Item(i);
@@ -69,7 +76,7 @@ void printProject(const VBProject& project) {
         const std::string count = lineCount(*c, readable);
         const std::string type = typeName(c->Type());
         std::cout << "    " << type << std::string(10 - type.size(), ' ') << c->Name()
-                  << std::string(width + 2 - c->Name().size(), ' ')
+                  << std::string(width + 2 - displayWidth(c->Name()), ' ')
                   << (readable ? count + " lines" : "(" + count + ")") << "\n";
     }
     const auto references = project.References();

@@ -3,8 +3,10 @@
 #include "host/providers/VbaProject.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Office documents with macros: Office 97-2003 compound files (Excel, Word, PowerPoint), OOXML
 // packages (the VBA part found through the package relationships) and bare vbaProject.bin files.
