@@ -246,7 +246,8 @@ TEST(OfficeDocument, damagedDocumentsGiveTheirMessage) {
         {"plain text", "not an Office document"},
         {std::string("PK\x03\x04", 4) + "broken", "damaged document: the zip package"},
     };
-    for (const auto& [bytes, message] : cases) {
+    for (const auto& [input, message] : cases) {
+        const std::string& bytes = input;
         const std::string text = errorOf([&] { read(bytes); });
         EXPECT_TRUE(text.starts_with(message)) << text;
     }

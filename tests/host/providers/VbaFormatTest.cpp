@@ -89,7 +89,8 @@ TEST(VbaCompression, refusesDamagedContainers) {
         {bytes({0x01, 0x02, 0xB0, 0x01, 0x00, 0x00}), "starts with a copy token"},
         {bytes({0x01, 0x01, 0xB0, 0x01, 0x00}), "ends inside a copy token"},
     };
-    for (const auto& [data, message] : cases) {
+    for (const auto& [input, message] : cases) {
+        const std::string& data = input;
         const std::string text = errorOf([&] { decompressContainer(data, "source of Module1"); });
         EXPECT_NE(text.find("damaged VBA project: the compressed source of Module1: "),
                   std::string::npos)
