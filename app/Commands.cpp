@@ -5,9 +5,16 @@
 namespace quillon::app {
 
 int runIndent(const std::vector<std::string>& args);
+int runModules(const std::vector<std::string>& args);
+int runSource(const std::vector<std::string>& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
+        {"modules", "[--tsv] FILE...",
+         "list the projects, components and references of Office documents", QtNeeds::None,
+         runModules},
+        {"source", "FILE COMPONENT", "print a component's code as the VBA editor shows it",
+         QtNeeds::None, runSource},
         {"indent", "FILE [--tab-size N] [--comments 0|1|2]",
          "print the lines of a VBA source file re-indented (FILE - reads standard input)",
          QtNeeds::None, runIndent},

@@ -100,6 +100,8 @@ std::shared_ptr<model::CodeModule> MemoryComponent::CodeModule() const {
     const auto project = m_project.lock();
     if (project && project->Protection() == model::vbext_pp_locked)
         raiseError(ErrProjectUnviewable, "Project is unviewable");
+    if (!m_codeProblem.empty())
+        raiseError(ErrUnreadableModule, m_codeProblem);
     return m_module;
 }
 
@@ -133,6 +135,14 @@ std::shared_ptr<MemoryComponent> MemoryProject::addComponent(std::string name, i
                                                              ModuleSource source) {
     auto component = std::make_shared<MemoryComponent>(std::move(name), type, weak_from_this());
     component->setSource(std::move(source));
+    m_components->items().push_back(component);
+    return component;
+}
+
+std::shared_ptr<MemoryComponent> MemoryProject::addUnreadableComponent(std::string name, int type,
+                                                                       std::string reason) {
+    auto component = std::make_shared<MemoryComponent>(std::move(name), type, weak_from_this());
+    component->setCodeProblem(std::move(reason));
     m_components->items().push_back(component);
     return component;
 }

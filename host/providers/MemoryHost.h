@@ -13,6 +13,10 @@
 // one place.
 namespace quillon::host::providers {
 
+// Raised by CodeModule() of a component whose stored code could not be read ("Device I/O
+// error"), so callers that show "?" for unreadable modules do so.
+inline constexpr int ErrUnreadableModule = 57;
+
 struct ReferenceData {
     std::string Name;
     std::string Guid;
@@ -110,11 +114,15 @@ public:
 
     std::string Name() const override { return m_name; }
     int Type() const override { return m_type; }
-    // Raises error 50289 when the project is locked for viewing.
+    // Raises error 50289 when the project is locked for viewing, and ErrUnreadableModule when
+    // the module's code could not be read.
     std::shared_ptr<model::CodeModule> CodeModule() const override;
     std::shared_ptr<model::VBProject> Collection() const override;
 
     void setSource(ModuleSource source);
+    // Marks the code as unreadable: CodeModule raises the reason.
+    void setCodeProblem(std::string reason) { m_codeProblem = std::move(reason); }
+    const std::string& codeProblem() const { return m_codeProblem; }
     // The module whatever the protection, for the providers' own use.
     const std::shared_ptr<MemoryCodeModule>& module() const { return m_module; }
 
@@ -123,6 +131,7 @@ private:
     int m_type;
     std::weak_ptr<MemoryProject> m_project;
     std::shared_ptr<MemoryCodeModule> m_module;
+    std::string m_codeProblem;
 };
 
 class MemoryComponents : public model::VBComponents {
@@ -159,6 +168,9 @@ public:
     std::shared_ptr<MemoryComponent> addComponent(std::string name, int type,
                                                   std::string_view storedText);
     std::shared_ptr<MemoryComponent> addComponent(std::string name, int type, ModuleSource source);
+    // Adds a component whose code could not be read, with the reason.
+    std::shared_ptr<MemoryComponent> addUnreadableComponent(std::string name, int type,
+                                                            std::string reason);
     void addReference(ReferenceData data) { m_references->add(std::move(data)); }
 
 private:

@@ -1,0 +1,153 @@
+#include "host/providers/DocumentStorage_p.h"
+
+#include "host/providers/DocumentError.h"
+#include "platform/Unicode.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile-zip.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <mutex>
+
+namespace quillon::host::providers {
+namespace {
+
+void initialiseGsf() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gsf_init();
+        // Damaged documents are reported through our own messages; libgsf's warnings about
+        // them would only repeat them on standard error.
+        for (const char* domain :
+             {static_cast<const char*>(nullptr), "libgsf:msole", "libgsf:zip", "libgsf"})
+            g_log_set_handler(
+                domain,
+                static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                            G_LOG_LEVEL_CRITICAL),
+                [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    });
+}
+
+GsfInfile* asInfile(void* p) {
+    return static_cast<GsfInfile*>(p);
+}
+
+} // namespace
+
+struct DocumentStorage::Node {
+    explicit Node(GsfInfile* infile)
+        : Root(infile) {}
+    ~Node() { g_object_unref(Root); }
+    GsfInfile* Root;
+};
+
+DocumentStorage::DocumentStorage(std::shared_ptr<const std::string> bytes,
+                                 std::shared_ptr<Node> root, void* infile)
+    : m_bytes(std::move(bytes))
+    , m_root(std::move(root))
+    , m_infile(infile) {}
+
+DocumentStorage::~DocumentStorage() {
+    g_object_unref(asInfile(m_infile));
+}
+
+std::unique_ptr<DocumentStorage> DocumentStorage::open(std::shared_ptr<const std::string> bytes,
+                                                       Format format) {
+    initialiseGsf();
+    GsfInput* input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes->data()),
+                                           static_cast<gsf_off_t>(bytes->size()), FALSE);
+    GError* error = nullptr;
+    GsfInfile* infile = format == Format::CompoundFile ? gsf_infile_msole_new(input, &error)
+                                                       : gsf_infile_zip_new(input, &error);
+    g_object_unref(input);
+    if (!infile) {
+        const std::string reason = error && error->message ? error->message : "unknown error";
+        if (error)
+            g_error_free(error);
+        raiseDocumentError(
+            DocumentProblem::DamagedContainer,
+            std::string(format == Format::CompoundFile ? "the compound file" : "the zip package") +
+                " cannot be read (" + reason + ")");
+    }
+    auto root = std::make_shared<Node>(infile);
+    g_object_ref(infile);
+    return std::unique_ptr<DocumentStorage>(new DocumentStorage(std::move(bytes), root, infile));
+}
+
+std::vector<std::string> DocumentStorage::childNames() const {
+    std::vector<std::string> names;
+    const int count = gsf_infile_num_children(asInfile(m_infile));
+    for (int i = 0; i < count; ++i) {
+        const char* name = gsf_infile_name_by_index(asInfile(m_infile), i);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+int DocumentStorage::childIndex(std::string_view name) const {
+    const int count = gsf_infile_num_children(asInfile(m_infile));
+    for (int i = 0; i < count; ++i) {
+        const char* child = gsf_infile_name_by_index(asInfile(m_infile), i);
+        if (child && platform::equalsIgnoreCase(child, name))
+            return i;
+    }
+    return -1;
+}
+
+bool DocumentStorage::hasChild(std::string_view name) const {
+    return childIndex(name) >= 0;
+}
+
+std::unique_ptr<DocumentStorage> DocumentStorage::folder(std::string_view name) const {
+    const int index = childIndex(name);
+    if (index < 0)
+        return nullptr;
+    GsfInput* child = gsf_infile_child_by_index(asInfile(m_infile), index);
+    if (!child)
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the storage \"" + std::string(name) +
+                               "\" cannot be read (its sectors are not where the allocation "
+                               "table says)");
+    if (!GSF_IS_INFILE(child) || gsf_infile_num_children(GSF_INFILE(child)) < 0) {
+        g_object_unref(child);
+        return nullptr;
+    }
+    return std::unique_ptr<DocumentStorage>(new DocumentStorage(m_bytes, m_root, child));
+}
+
+std::optional<std::string> DocumentStorage::stream(std::string_view name, std::size_t limit) const {
+    const int index = childIndex(name);
+    if (index < 0)
+        return std::nullopt;
+    GsfInput* child = gsf_infile_child_by_index(asInfile(m_infile), index);
+    if (!child)
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the stream \"" + std::string(name) +
+                               "\" cannot be read (its sectors are not where the allocation "
+                               "table says)");
+    std::unique_ptr<GsfInput, void (*)(GsfInput*)> guard(child,
+                                                         [](GsfInput* p) { g_object_unref(p); });
+    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
+        return std::nullopt;
+    const gsf_off_t size = gsf_input_size(child);
+    if (size < 0 || static_cast<std::uint64_t>(size) > limit)
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the stream \"" + std::string(name) + "\" claims " +
+                               std::to_string(size) + " bytes, more than the document can hold");
+    std::string data(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const std::size_t piece = std::min<std::size_t>(data.size() - done, 1 << 16);
+        if (!gsf_input_read(child, piece, reinterpret_cast<guint8*>(data.data() + done)))
+            raiseDocumentError(DocumentProblem::DamagedContainer,
+                               "the stream \"" + std::string(name) + "\" breaks off after " +
+                                   std::to_string(done) + " of its " + std::to_string(size) +
+                                   " bytes");
+        done += piece;
+    }
+    return data;
+}
+
+} // namespace quillon::host::providers

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A folder of a compound file or of a zip package, read through libgsf. Children are matched
+// without regard to case, as the formats' own names are.
+namespace quillon::host::providers {
+
+class DocumentStorage {
+public:
+    enum class Format { CompoundFile, Zip };
+
+    ~DocumentStorage();
+    DocumentStorage(const DocumentStorage&) = delete;
+    DocumentStorage& operator=(const DocumentStorage&) = delete;
+
+    // Opens the bytes, which the storage keeps alive. Raises DocumentError (DamagedContainer)
+    // when libgsf cannot read them as that format.
+    static std::unique_ptr<DocumentStorage> open(std::shared_ptr<const std::string> bytes,
+                                                 Format format);
+
+    // The children's names (UTF-8), in the container's order.
+    std::vector<std::string> childNames() const;
+    bool hasChild(std::string_view name) const;
+    // The child folder, or null when there is none of that name or it is a stream. Raises
+    // DocumentError (DamagedContainer) when libgsf cannot open it.
+    std::unique_ptr<DocumentStorage> folder(std::string_view name) const;
+    // The child stream's bytes, or empty when there is none of that name. Raises DocumentError
+    // (DamagedContainer) when the stream cannot be read or is larger than `limit`.
+    std::optional<std::string> stream(std::string_view name, std::size_t limit) const;
+
+    // The size limit for any one stream of the container.
+    std::size_t containerSize() const { return m_bytes->size(); }
+
+private:
+    struct Node;
+    DocumentStorage(std::shared_ptr<const std::string> bytes, std::shared_ptr<Node> root,
+                    void* infile);
+    int childIndex(std::string_view name) const;
+
+    std::shared_ptr<const std::string> m_bytes;
+    std::shared_ptr<Node> m_root; // keeps the container open
+    void* m_infile;               // GsfInfile of this folder, one reference held
+};
+
+} // namespace quillon::host::providers

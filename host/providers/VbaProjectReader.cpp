@@ -1,0 +1,110 @@
+#include "host/providers/VbaProjectReader.h"
+
+#include "host/providers/DocumentError.h"
+#include "host/providers/DocumentStorage_p.h"
+#include "host/providers/VbaCompression.h"
+#include "platform/CodePage.h"
+#include "platform/Unicode.h"
+
+#include <algorithm>
+
+namespace quillon::host::providers {
+namespace {
+
+[[noreturn]] void damagedProject(const std::string& detail) {
+    raiseDocumentError(DocumentProblem::DamagedProject, detail);
+}
+
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Module text is MBCS of the project's code page; plain ASCII needs no conversion.
+std::string decodeSource(std::string bytes, int codePage) {
+    if (codePage != 1200 && codePage != 1201 && isAscii(bytes))
+        return bytes;
+    return platform::decodeCodePage(bytes, codePage);
+}
+
+int componentType(const ovba::DirModule& module, const ovba::ProjectStreamInfo& info) {
+    for (const auto& [name, type] : info.ModuleTypes) {
+        if (platform::equalsIgnoreCase(name, module.Name))
+            return type;
+    }
+    return module.Procedural ? model::vbext_ct_StdModule : model::vbext_ct_ClassModule;
+}
+
+void readModuleSource(const DocumentStorage& vba, const ovba::DirModule& dir, int codePage,
+                      VbaModule& module) {
+    std::optional<std::string> stream = vba.stream(dir.StreamName, vba.containerSize());
+    if (!stream && dir.StreamName != dir.Name)
+        stream = vba.stream(dir.Name, vba.containerSize());
+    if (!stream) {
+        module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": the stream \"" +
+                         dir.StreamName + "\" of module " + dir.Name + " is missing";
+        return;
+    }
+    if (dir.TextOffset > stream->size()) {
+        module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": module " + dir.Name +
+                         " says its source starts at offset " + std::to_string(dir.TextOffset) +
+                         ", past the end of its " + std::to_string(stream->size()) + "-byte stream";
+        return;
+    }
+    const std::string_view container = std::string_view(*stream).substr(dir.TextOffset);
+    if (std::all_of(container.begin(), container.end(), [](char c) { return c == '\0'; })) {
+        module.Problem = describeProblem(DocumentProblem::MissingSource) +
+                         " (the document keeps only its compiled form)";
+        return;
+    }
+    try {
+        module.Source =
+            decodeSource(decompressContainer(container, "source of module " + dir.Name), codePage);
+    } catch (const DocumentError& e) {
+        module.Problem = e.what();
+    }
+}
+
+} // namespace
+
+VbaProject readVbaProject(const DocumentStorage& projectRoot) {
+    const std::unique_ptr<DocumentStorage> vba = projectRoot.folder("VBA");
+    if (!vba && projectRoot.childNames().empty())
+        // libgsf stops reading a directory whose sector chain is broken and lists nothing.
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "the project's storage lists nothing (its directory's sector chain is "
+                           "broken)");
+    if (!vba)
+        damagedProject("the VBA storage is missing");
+    const std::optional<std::string> dirStream = vba->stream("dir", vba->containerSize());
+    if (!dirStream)
+        damagedProject("the dir stream is missing");
+    ovba::DirInfo dir = ovba::parseDir(decompressContainer(*dirStream, "dir stream"));
+    VbaProject project = std::move(dir.Project);
+
+    ovba::ProjectStreamInfo info;
+    if (const auto text = projectRoot.stream("PROJECT", projectRoot.containerSize()))
+        info = ovba::parseProjectStream(*text, project.CodePage);
+    project.LockedForViewing = info.LockedForViewing.value_or(false);
+
+    project.Modules.reserve(dir.Modules.size());
+    for (const ovba::DirModule& d : dir.Modules) {
+        VbaModule module;
+        module.Name = d.Name;
+        module.StreamName = d.StreamName;
+        module.DocString = d.DocString;
+        module.Type = componentType(d, info);
+        readModuleSource(*vba, d, project.CodePage, module);
+        project.Modules.push_back(std::move(module));
+    }
+    return project;
+}
+
+VbaProject readVbaProjectFile(std::span<const std::byte> bytes) {
+    auto data = std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes.data()),
+                                                    bytes.size());
+    const auto root = DocumentStorage::open(std::move(data), DocumentStorage::Format::CompoundFile);
+    return readVbaProject(*root);
+}
+
+} // namespace quillon::host::providers
