@@ -96,22 +96,60 @@ void printProject(const VBProject& project) {
     }
 }
 
+void printAccess(const host::model::AccessApplication& access, bool tsv) {
+    const auto modules = access.Modules();
+    if (!tsv)
+        std::cout << access.Name() << " " << access.Version() << "\n  Modules (" << modules->Count()
+                  << "):\n";
+    for (long i = 0; i < modules->Count(); ++i) {
+        const auto m = modules->Item(i);
+        if (tsv) {
+            std::cout << "Access\t" << m->Name() << '\t' << m->Type() << '\t' << m->CountOfLines()
+                      << '\n';
+            continue;
+        }
+        const std::string type = m->Type() == 1 ? "Class" : "Module";
+        std::cout << "    " << type << std::string(10 - type.size(), ' ') << m->Name()
+                  << std::string(width + 2 - displayWidth(m->Name()), ' ') << m->CountOfLines()
+                  << " lines\n";
+    }
+}
+
 } // namespace
+
+// Reads --codepage N; false with a message on a bad value.
+bool readCodePageOption(const std::vector<std::string>& args, std::size_t& i,
+                        host::providers::LoadOptions& options) {
+    if (i + 1 >= args.size())
+        return false;
+    try {
+        std::size_t used = 0;
+        options.CodePage = std::stoi(args[++i], &used);
+        return used == args[i].size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 int runModules(const std::vector<std::string>& args) {
     bool tsv = false;
     std::vector<std::string> files;
-    for (const std::string& a : args) {
+    host::providers::LoadOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--tsv")
             tsv = true;
-        else if (a.starts_with("--"))
+        else if (a == "--codepage") {
+            if (!readCodePageOption(args, i, options))
+                return badArguments("modules: --codepage needs a code page number");
+        } else if (a.starts_with("--"))
             return badArguments("modules: unknown option '" + a + "'");
         else
             files.push_back(a);
     }
     if (files.empty())
         return badArguments("modules: no document given");
-    const host::providers::LoadedHost loaded = host::providers::loadDocuments(files);
+    const host::providers::LoadedHost loaded = host::providers::loadDocuments(files, options);
     const auto projects = loaded.VBE->VBProjects();
     if (!tsv && projects->Count() > 0)
         std::cout << loaded.Application->Name() << " " << loaded.Application->Version() << "\n";
@@ -121,6 +159,10 @@ int runModules(const std::vector<std::string>& args) {
         else
             printProject(*projects->Item(i));
     }
+    if (loaded.Access)
+        printAccess(*loaded.Access, tsv);
+    for (const auto& warning : loaded.Warnings)
+        std::cerr << "quillon: " << warning.Message << "\n";
     for (const auto& error : loaded.Errors)
         std::cerr << "quillon: " << error.Message << "\n";
     return loaded.Errors.empty() ? ExitOk : ExitFailed;

@@ -1,26 +1,61 @@
 #include "app/Commands.h"
 #include "host/providers/DocumentLoader.h"
 #include "platform/Error.h"
+#include "platform/Unicode.h"
 
 #include <iostream>
 
 namespace quillon::app {
 
+bool readCodePageOption(const std::vector<std::string>& args, std::size_t& i,
+                        host::providers::LoadOptions& options);
+
+namespace {
+
+// The code of the component: the first of that name in the projects, else the Access module.
+std::shared_ptr<const host::model::ModuleCode> findModule(const host::providers::LoadedHost& loaded,
+                                                          const std::string& name) {
+    const auto projects = loaded.VBE->VBProjects();
+    for (long p = 1; p <= projects->Count(); ++p) {
+        const auto components = projects->Item(p)->VBComponents();
+        for (long c = 1; c <= components->Count(); ++c) {
+            if (platform::equalsIgnoreCase(components->Item(c)->Name(), name))
+                return components->Item(c)->CodeModule();
+        }
+    }
+    if (loaded.Access)
+        return loaded.Access->Modules()->Item(name);
+    raiseError(ErrSubscriptOutOfRange, "no component of that name");
+}
+
+} // namespace
+
 int runSource(const std::vector<std::string>& args) {
-    if (args.size() != 2)
-        return badArguments("source: give one document and one component name");
-    const host::providers::LoadedHost loaded = host::providers::loadDocuments({args[0]});
+    std::vector<std::string> positional;
+    host::providers::LoadOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--codepage") {
+            if (!readCodePageOption(args, i, options))
+                return badArguments("source: --codepage needs a code page number");
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2)
+        return badArguments("source: give one document or folder and one component name");
+    const auto& path = positional[0];
+    const auto& name = positional[1];
+    const host::providers::LoadedHost loaded = host::providers::loadDocuments({path}, options);
     if (!loaded.Errors.empty()) {
         std::cerr << "quillon: " << loaded.Errors.front().Message << "\n";
         return ExitFailed;
     }
     try {
-        const auto project = loaded.VBE->VBProjects()->Item(1);
-        const auto module = project->VBComponents()->Item(args[1])->CodeModule();
+        const auto module = findModule(loaded, name);
         for (long line = 1; line <= module->CountOfLines(); ++line)
             std::cout << module->Lines(line, 1) << "\n";
     } catch (const Error& e) {
-        std::cerr << "quillon: " << args[0] << ": " << args[1] << ": " << e.what() << "\n";
+        std::cerr << "quillon: " << path << ": " << name << ": " << e.what() << "\n";
         return ExitFailed;
     }
     return ExitOk;

@@ -10,11 +10,12 @@ int runSource(const std::vector<std::string>& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
-        {"modules", "[--tsv] FILE...",
-         "list the projects, components and references of Office documents", QtNeeds::None,
-         runModules},
-        {"source", "FILE COMPONENT", "print a component's code as the VBA editor shows it",
-         QtNeeds::None, runSource},
+        {"modules", "[--tsv] [--codepage N] FILE|FOLDER...",
+         "list the projects, components and references of Office documents and folders of "
+         "exported modules",
+         QtNeeds::None, runModules},
+        {"source", "FILE|FOLDER COMPONENT [--codepage N]",
+         "print a component's code as the VBA editor shows it", QtNeeds::None, runSource},
         {"indent", "FILE [--tab-size N] [--comments 0|1|2]",
          "print the lines of a VBA source file re-indented (FILE - reads standard input)",
          QtNeeds::None, runIndent},

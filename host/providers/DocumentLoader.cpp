@@ -2,6 +2,7 @@
 
 #include "host/providers/DocumentError.h"
 #include "host/providers/OfficeDocument.h"
+#include "platform/Error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,12 +15,25 @@ namespace {
 
 constexpr std::uintmax_t MaximumDocument = std::uintmax_t{2} << 30;
 
-// Reads one path into the editor model; returns the host that wrote it.
-OfficeHost loadPath(MemoryVBE& vbe, const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        // Folders of exported modules are read by their own provider, hooked in here.
-        raiseDocumentError(DocumentProblem::CannotOpen, "it is a folder");
+void loadFolder(LoadedHost& loaded, const std::string& path, const LoadOptions& options) {
+    ExportFolder folder = readExportFolder(path, {options.CodePage, options.FolderKind});
+    for (const FileProblem& problem : folder.Problems)
+        (problem.Skipped ? loaded.Errors : loaded.Warnings).push_back({path, problem.message()});
+    if (folder.Kind == ExportFolderKind::EditorExport) {
+        if (folder.Project)
+            loaded.VBE->adoptProject(folder.Project);
+        return;
+    }
+    if (loaded.Access) {
+        loaded.Errors.push_back(
+            {path, path + ": only one folder of Access text exports can be read at a time"});
+        return;
+    }
+    loaded.Access = folder.Application;
+}
+
+// Reads one document into the editor model; returns the host that wrote it.
+OfficeHost loadDocument(MemoryVBE& vbe, const std::string& path) {
     const std::string bytes = readFileBytes(path);
     const OfficeDocument document =
         readOfficeDocument(std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
@@ -46,16 +60,23 @@ std::string readFileBytes(const std::string& path) {
     return bytes;
 }
 
-LoadedHost loadDocuments(const std::vector<std::string>& paths) {
+LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOptions& options) {
     LoadedHost loaded;
     loaded.VBE = std::make_shared<MemoryVBE>();
     std::optional<OfficeHost> firstHost;
     for (const std::string& path : paths) {
         try {
-            const OfficeHost host = loadPath(*loaded.VBE, path);
+            std::error_code error;
+            if (std::filesystem::is_directory(path, error)) {
+                loadFolder(loaded, path, options);
+                continue;
+            }
+            const OfficeHost host = loadDocument(*loaded.VBE, path);
             if (!firstHost)
                 firstHost = host;
         } catch (const DocumentError& e) {
+            loaded.Errors.push_back({path, path + ": " + e.what()});
+        } catch (const Error& e) {
             loaded.Errors.push_back({path, path + ": " + e.what()});
         } catch (const std::exception& e) {
             loaded.Errors.push_back({path, path + ": unreadable document: " + e.what()});

@@ -162,6 +162,13 @@ std::shared_ptr<MemoryProject> MemoryVBE::addProject(ProjectData data) {
     return project;
 }
 
+void MemoryVBE::adoptProject(std::shared_ptr<MemoryProject> project)
+{
+    if (!m_activeProject)
+        m_activeProject = project;
+    m_projects->items().push_back(std::move(project));
+}
+
 std::string MemoryModule::Lines(long first, long count) const {
     return m_source.joinedLines(first, count);
 }

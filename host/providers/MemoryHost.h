@@ -210,6 +210,8 @@ public:
     }
 
     std::shared_ptr<MemoryProject> addProject(ProjectData data);
+    // Takes a project another provider built; the first project becomes the active one.
+    void adoptProject(std::shared_ptr<MemoryProject> project);
 
 private:
     std::shared_ptr<MemoryProjects> m_projects;

@@ -276,3 +276,28 @@ TEST(DocumentLoader, aDamagedDocumentDoesNotStopTheOthers) {
     std::filesystem::remove(good);
     std::filesystem::remove(bad);
 }
+
+TEST(DocumentLoader, readsFoldersOfExportedModulesBesideDocuments) {
+    const std::string source = QUILLON_SOURCE_DIR;
+    const LoadedHost loaded =
+        loadDocuments({source + "/examples/Example.xls", source + "/examples/Example",
+                       source + "/tests/fixtures/access/ansi"});
+    EXPECT_TRUE(loaded.Errors.empty()) << loaded.Errors.front().Message;
+    const auto projects = loaded.VBE->VBProjects();
+    ASSERT_EQ(projects->Count(), 2);
+    // The workbook and the folder hold the same project, so both show the same code.
+    const auto fromBook = projects->Item(1)->VBComponents()->Item("modLedger")->CodeModule();
+    const auto fromFolder = projects->Item(2)->VBComponents()->Item("modLedger")->CodeModule();
+    EXPECT_EQ(fromFolder->Lines(1, fromFolder->CountOfLines()),
+              fromBook->Lines(1, fromBook->CountOfLines()));
+    ASSERT_NE(loaded.Access, nullptr);
+    EXPECT_GT(loaded.Access->Modules()->Count(), 0);
+}
+
+TEST(DocumentLoader, oneAccessFolderPerJob) {
+    const std::string access = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/access/ansi";
+    const LoadedHost loaded = loadDocuments({access, access});
+    ASSERT_EQ(loaded.Errors.size(), 1u);
+    EXPECT_EQ(loaded.Errors[0].Message,
+              access + ": only one folder of Access text exports can be read at a time");
+}
