@@ -101,6 +101,9 @@ void printAccess(const host::model::AccessApplication& access, bool tsv) {
     if (!tsv)
         std::cout << access.Name() << " " << access.Version() << "\n  Modules (" << modules->Count()
                   << "):\n";
+    std::size_t width = 0;
+    for (long i = 0; i < modules->Count(); ++i)
+        width = std::max(width, displayWidth(modules->Item(i)->Name()));
     for (long i = 0; i < modules->Count(); ++i) {
         const auto m = modules->Item(i);
         if (tsv) {
