@@ -278,12 +278,20 @@ template <class Body> RegistryResult HiveStore::read(Body&& body) {
     // One snapshot for the whole read, so a path is looked up in one state of the file.
     if (RegistryResult begun = exec("BEGIN"); begun != RegistryResult::Success)
         return begun;
-    const RegistryResult result = body();
+    RegistryResult result = RegistryResult::Success;
+    try {
+        result = body();
+    } catch (...) {
+        exec("ROLLBACK");
+        throw;
+    }
     exec("COMMIT");
     return result;
 }
 
-template <class Body> RegistryResult HiveStore::write(Body&& body) {
+template <class Body> RegistryResult HiveStore::write(Body&& body, bool mayCreateFile) {
+    if (!m_db && !mayCreateFile && !fs::exists(m_file))
+        return RegistryResult::FileNotFound; // nothing to delete, and no file made for it
     if (RegistryResult opened = open(true); opened != RegistryResult::Success)
         return opened;
     if (m_inTransaction)
@@ -292,7 +300,13 @@ template <class Body> RegistryResult HiveStore::write(Body&& body) {
     // concurrent writer can never make this transaction fail half way.
     if (RegistryResult begun = exec("BEGIN IMMEDIATE"); begun != RegistryResult::Success)
         return begun;
-    RegistryResult result = body();
+    RegistryResult result = RegistryResult::Success;
+    try {
+        result = body();
+    } catch (...) {
+        exec("ROLLBACK");
+        throw;
+    }
     if (result == RegistryResult::Success)
         result = exec("COMMIT");
     if (result != RegistryResult::Success)
@@ -449,116 +463,131 @@ RegistryResult HiveStore::values(KeyId key, std::vector<StoredValue>& values) {
 }
 
 RegistryResult HiveStore::createKey(KeyId parent, std::string_view path, KeyId& key) {
-    return write([&] {
-        RegistryResult result = keyExists(parent);
-        if (result != RegistryResult::Success)
-            return result;
-        KeyId current = parent;
-        for (std::string_view name : splitKeyPath(path)) {
-            result = childKey(current, name, current);
-            if (result == RegistryResult::Success)
-                continue;
-            if (result != RegistryResult::FileNotFound)
+    return write(
+        [&] {
+            RegistryResult result = keyExists(parent);
+            if (result != RegistryResult::Success)
                 return result;
-            Query insert(statement("INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)"));
-            if (!insert.prepared())
-                return lastError(SQLITE_ERROR);
-            const int code = insert.bind(1, current).bind(2, name).bind(3, foldName(name)).step();
-            if (code != SQLITE_DONE)
-                return fromSqlite(code);
-            current = sqlite3_last_insert_rowid(m_db);
-        }
-        key = current;
-        return RegistryResult::Success;
-    });
+            KeyId current = parent;
+            for (std::string_view name : splitKeyPath(path)) {
+                result = childKey(current, name, current);
+                if (result == RegistryResult::Success)
+                    continue;
+                if (result != RegistryResult::FileNotFound)
+                    return result;
+                Query insert(
+                    statement("INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)"));
+                if (!insert.prepared())
+                    return lastError(SQLITE_ERROR);
+                const int code =
+                    insert.bind(1, current).bind(2, name).bind(3, foldName(name)).step();
+                if (code != SQLITE_DONE)
+                    return fromSqlite(code);
+                current = sqlite3_last_insert_rowid(m_db);
+            }
+            key = current;
+            return RegistryResult::Success;
+        },
+        true);
 }
 
 RegistryResult HiveStore::setValue(KeyId key, std::string_view name, ValueType type,
                                    const Bytes& data) {
-    return write([&] {
-        if (RegistryResult result = keyExists(key); result != RegistryResult::Success)
-            return result;
-        Query query(statement("INSERT INTO vals(key, name, folded, type, data) "
-                              "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key, folded) "
-                              "DO UPDATE SET type = excluded.type, data = excluded.data"));
-        if (!query.prepared())
-            return lastError(SQLITE_ERROR);
-        query.bind(1, key).bind(2, name).bind(3, foldName(name));
-        query.bind(4, static_cast<std::int64_t>(type)).bind(5, data);
-        const int code = query.step();
-        return code == SQLITE_DONE ? RegistryResult::Success : fromSqlite(code);
-    });
+    return write(
+        [&] {
+            if (RegistryResult result = keyExists(key); result != RegistryResult::Success)
+                return result;
+            Query query(statement("INSERT INTO vals(key, name, folded, type, data) "
+                                  "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key, folded) "
+                                  "DO UPDATE SET type = excluded.type, data = excluded.data"));
+            if (!query.prepared())
+                return lastError(SQLITE_ERROR);
+            query.bind(1, key).bind(2, name).bind(3, foldName(name));
+            query.bind(4, static_cast<std::int64_t>(type)).bind(5, data);
+            const int code = query.step();
+            return code == SQLITE_DONE ? RegistryResult::Success : fromSqlite(code);
+        },
+        true);
 }
 
 RegistryResult HiveStore::deleteValue(KeyId key, std::string_view name) {
-    return write([&] {
-        if (RegistryResult result = keyExists(key); result != RegistryResult::Success)
-            return result;
-        Query query(statement("DELETE FROM vals WHERE key = ?1 AND folded = ?2"));
-        if (!query.prepared())
-            return lastError(SQLITE_ERROR);
-        const int code = query.bind(1, key).bind(2, foldName(name)).step();
-        if (code != SQLITE_DONE)
-            return fromSqlite(code);
-        return sqlite3_changes(m_db) > 0 ? RegistryResult::Success : RegistryResult::FileNotFound;
-    });
+    return write(
+        [&] {
+            if (RegistryResult result = keyExists(key); result != RegistryResult::Success)
+                return result;
+            Query query(statement("DELETE FROM vals WHERE key = ?1 AND folded = ?2"));
+            if (!query.prepared())
+                return lastError(SQLITE_ERROR);
+            const int code = query.bind(1, key).bind(2, foldName(name)).step();
+            if (code != SQLITE_DONE)
+                return fromSqlite(code);
+            return sqlite3_changes(m_db) > 0 ? RegistryResult::Success
+                                             : RegistryResult::FileNotFound;
+        },
+        false);
 }
 
 RegistryResult HiveStore::deleteKey(KeyId parent, std::string_view path) {
     if (splitKeyPath(path).empty())
         return RegistryResult::InvalidParameter;
-    return write([&] {
-        KeyId key = parent;
-        if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
-            return result;
-        for (std::string_view name : splitKeyPath(path)) {
-            if (RegistryResult result = childKey(key, name, key); result != RegistryResult::Success)
+    return write(
+        [&] {
+            KeyId key = parent;
+            if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
                 return result;
-        }
-        bool has = false;
-        if (RegistryResult result = hasSubKeys(key, has); result != RegistryResult::Success)
-            return result;
-        if (has)
-            return RegistryResult::AccessDenied;
-        for (const char* sql :
-             {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
-            Query query(statement(sql));
-            if (!query.prepared())
-                return lastError(SQLITE_ERROR);
-            if (const int code = query.bind(1, key).step(); code != SQLITE_DONE)
-                return fromSqlite(code);
-        }
-        return RegistryResult::Success;
-    });
+            for (std::string_view name : splitKeyPath(path)) {
+                if (RegistryResult result = childKey(key, name, key);
+                    result != RegistryResult::Success)
+                    return result;
+            }
+            bool has = false;
+            if (RegistryResult result = hasSubKeys(key, has); result != RegistryResult::Success)
+                return result;
+            if (has)
+                return RegistryResult::AccessDenied;
+            for (const char* sql :
+                 {"DELETE FROM vals WHERE key = ?1", "DELETE FROM keys WHERE id = ?1"}) {
+                Query query(statement(sql));
+                if (!query.prepared())
+                    return lastError(SQLITE_ERROR);
+                if (const int code = query.bind(1, key).step(); code != SQLITE_DONE)
+                    return fromSqlite(code);
+            }
+            return RegistryResult::Success;
+        },
+        false);
 }
 
 RegistryResult HiveStore::deleteTree(KeyId parent, std::string_view path) {
     if (splitKeyPath(path).empty())
         return RegistryResult::InvalidParameter;
-    return write([&] {
-        KeyId key = parent;
-        if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
-            return result;
-        for (std::string_view name : splitKeyPath(path)) {
-            if (RegistryResult result = childKey(key, name, key); result != RegistryResult::Success)
+    return write(
+        [&] {
+            KeyId key = parent;
+            if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
                 return result;
-        }
-        static constexpr const char* Tree =
-            "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
-            "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
-        static const std::string deleteValues =
-            std::string(Tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)";
-        static const std::string deleteKeys =
-            std::string(Tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)";
-        for (const std::string* sql : {&deleteValues, &deleteKeys}) {
-            Query query(statement(sql->c_str()));
-            if (!query.prepared())
-                return lastError(SQLITE_ERROR);
-            if (const int code = query.bind(1, key).step(); code != SQLITE_DONE)
-                return fromSqlite(code);
-        }
-        return RegistryResult::Success;
-    });
+            for (std::string_view name : splitKeyPath(path)) {
+                if (RegistryResult result = childKey(key, name, key);
+                    result != RegistryResult::Success)
+                    return result;
+            }
+            static constexpr const char* Tree =
+                "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
+                "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
+            static const std::string deleteValues =
+                std::string(Tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)";
+            static const std::string deleteKeys =
+                std::string(Tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)";
+            for (const std::string* sql : {&deleteValues, &deleteKeys}) {
+                Query query(statement(sql->c_str()));
+                if (!query.prepared())
+                    return lastError(SQLITE_ERROR);
+                if (const int code = query.bind(1, key).step(); code != SQLITE_DONE)
+                    return fromSqlite(code);
+            }
+            return RegistryResult::Success;
+        },
+        false);
 }
 
 std::string HiveStore::integrityCheck() {

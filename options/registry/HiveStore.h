@@ -91,7 +91,7 @@ private:
     RegistryResult childKey(KeyId parent, std::string_view name, KeyId& child);
     RegistryResult hasSubKeys(KeyId key, bool& has);
     template <class Body> RegistryResult read(Body&& body);
-    template <class Body> RegistryResult write(Body&& body);
+    template <class Body> RegistryResult write(Body&& body, bool mayCreateFile);
 
     std::filesystem::path m_file;
     bool m_userPrivate;

@@ -88,6 +88,17 @@ TEST_F(RegtoolsTest, deletesAValueOrAWholeTree) {
     EXPECT_TRUE(tools.CheckRegistryKey(HKEY_CURRENT_USER, "Software\\Kept"));
 }
 
+TEST_F(RegtoolsTest, readingOrDeletingInAHiveWithoutAFileCreatesNone) {
+    const std::filesystem::path file = temporary.hiveFile("HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(read("HKEY_LOCAL_MACHINE", Key, "Columns", false), "");
+    EXPECT_FALSE(tools.DeleteKey("HKEY_LOCAL_MACHINE", Key, "Columns"));
+    EXPECT_FALSE(tools.DeleteKey("HKEY_LOCAL_MACHINE", Key, ""));
+    EXPECT_TRUE(tools.EnumRegistryKeys(HKEY_LOCAL_MACHINE, "").empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(tools.UpdateKey("HKEY_LOCAL_MACHINE", Key, "Columns", "1"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 TEST_F(RegtoolsTest, valuesLargerThanTheBufferCannotBeRead) {
     ASSERT_TRUE(tools.UpdateKey(User, Key, "Fits", std::string(1024, 'a')));
     ASSERT_TRUE(tools.UpdateKey(User, Key, "TooLong", std::string(2000, 'b')));
