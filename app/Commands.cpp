@@ -4,8 +4,17 @@
 
 namespace quillon::app {
 
+int runOptions(const std::vector<std::string>& args);
+int runRegistry(const std::vector<std::string>& args);
+
 const std::vector<Command>& commands() {
-    static const std::vector<Command> list = {};
+    static const std::vector<Command> list = {
+        {"options", "list|get NAME|set NAME VALUE|reset",
+         "shows and edits the stored options by their registry names", QtNeeds::None, runOptions},
+        {"registry", "export [HIVE] [KEY] | import FILE",
+         "writes or reads the stored settings in the registry editor's text format", QtNeeds::None,
+         runRegistry},
+    };
     return list;
 }
 
