@@ -271,8 +271,10 @@ RegistryResult HiveStore::lastError(int code) const {
 template <class Body> RegistryResult HiveStore::read(Body&& body) {
     if (RegistryResult opened = open(false); opened != RegistryResult::Success)
         return opened;
-    if (m_empty)
+    if (m_empty) {
+        close(); // another process may be creating the tables; look again next time
         return RegistryResult::FileNotFound;
+    }
     if (m_inTransaction)
         return body();
     // One snapshot for the whole read, so a path is looked up in one state of the file.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace quillon;
 using namespace quillon::options::registry;
 using quillon::testing::TemporaryRegistry;
@@ -97,6 +99,20 @@ TEST_F(RegtoolsTest, readingOrDeletingInAHiveWithoutAFileCreatesNone) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(tools.UpdateKey("HKEY_LOCAL_MACHINE", Key, "Columns", "1"));
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(RegtoolsTest, aDamagedHiveFileIsReportedAndLeftAsItIs) {
+    const std::filesystem::path file = temporary.hiveFile("HKEY_CURRENT_USER");
+    const std::string garbage(4096, 'x');
+    std::ofstream(file, std::ios::binary) << garbage;
+    temporary.startTrace();
+    EXPECT_EQ(read(User, Key, "Columns", false), "");
+    EXPECT_FALSE(tools.UpdateKey(User, Key, "Columns", "1"));
+    EXPECT_EQ(temporary.traceLines(),
+              std::vector<std::string>{"GetKeyValue: RegOpenKeyEx(HKEY_CURRENT_USER, "
+                                       "Software\\Tallowmere\\Quillon\\) . Result = 1009"});
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
 
 TEST_F(RegtoolsTest, valuesLargerThanTheBufferCannotBeRead) {
