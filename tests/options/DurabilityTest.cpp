@@ -78,13 +78,17 @@ TEST(Durability, aSaveKilledAtAnyMomentLeavesEachValueOldOrNew) {
     // What each generation stores, measured by saving it.
     ASSERT_TRUE(newOptions.SaveOptions());
     const Snapshot newValues = storedOptions(HKEY_LOCAL_MACHINE);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(oldOptions.SaveOptions());
+    const auto saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
     const Snapshot oldValues = storedOptions(HKEY_LOCAL_MACHINE);
     ASSERT_EQ(oldValues.size(), newValues.size());
     ASSERT_GT(oldValues.size(), 100u);
 
     std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> delay(0, 90);
+    // Kills spread over a little more than one save, however fast this build saves.
+    std::uniform_int_distribution<long> delay(0, saveTime.count() * 3 / 2 + 1);
     constexpr int Kills = 20;
     int killedMidSave = 0;
     for (int round = 0; round < Kills; ++round) {
