@@ -7,6 +7,8 @@ namespace quillon::app {
 int runIndent(const std::vector<std::string>& args);
 int runModules(const std::vector<std::string>& args);
 int runSource(const std::vector<std::string>& args);
+int runOptions(const std::vector<std::string>& args);
+int runRegistry(const std::vector<std::string>& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -19,6 +21,11 @@ const std::vector<Command>& commands() {
         {"indent", "FILE [--tab-size N] [--comments 0|1|2]",
          "print the lines of a VBA source file re-indented (FILE - reads standard input)",
          QtNeeds::None, runIndent},
+        {"options", "list|get NAME|set NAME VALUE|reset",
+         "show and edit the stored options by their registry names", QtNeeds::None, runOptions},
+        {"registry", "export [HIVE] [KEY] | import FILE",
+         "write or read the stored settings in the registry editor's text format", QtNeeds::None,
+         runRegistry},
     };
     return list;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "options/OptionValue.h"
+
+#include <string>
+
+// Reading and writing one option in the registry, under the hive in use.
+namespace quillon::options {
+
+// The program's key below the hive, with its trailing backslash; sub-keys are appended to it.
+inline constexpr const char* ProgramKey = "Software\\Tallowmere\\Quillon\\";
+
+// The name of the hive in use, set again before every read and write.
+std::string& RegistryHive();
+
+// Chooses the hive: HKEY_LOCAL_MACHINE when a test value can be written there, otherwise
+// HKEY_CURRENT_USER. When neither can be written, says "Failure to update registry" and keeps
+// HKEY_LOCAL_MACHINE.
+void SelectRegistryRoot();
+
+// One value below the hive in use (key is a path such as ProgramKey + "Margins"). Found: its
+// text, or the Boolean of the text when the default is a Boolean. Missing or unreadable: the
+// default, unchanged in type. An error inside gives an empty value. Writes one trace line.
+OptionValue ReadOption(const std::string& key, const std::string& valueName,
+                       const OptionValue& defaultValue);
+// Writes one value below the hive in use: a Boolean as "1" or "0", anything else as its text.
+// Writes one trace line; true when the value was written.
+bool SaveOption(const std::string& key, const std::string& valueName, const OptionValue& value);
+
+// "-1", "1" and "True" (exactly) are true; any other text is false.
+bool StringToBoolean(const std::string& text);
+std::string BooleanToString(bool flag);
+
+} // namespace quillon::options

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "options/registry/HiveStore.h"
+#include "options/registry/RegistryTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace quillon::options::registry {
+
+// The registry as the program calls it: keys opened by handle below the predefined hive keys,
+// typed values read and written through them, enumeration by index. Results are codes, never
+// exceptions. Each hive is a HiveStore at the file HiveLocation names at the time of the call.
+//
+// Opening a key does not check write access; a change to a hive that cannot be written fails
+// with AccessDenied when it is made. One instance per process (theRegistry()).
+class Registry {
+public:
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Opens subKey below key (an open key or a hive); an empty subKey opens key itself again.
+    RegistryResult openKey(KeyHandle key, std::string_view subKey, KeyHandle& result);
+    // Opens subKey below key, creating every missing key of the path.
+    RegistryResult createKey(KeyHandle key, std::string_view subKey, KeyHandle& result);
+    // Closing a hive's own handle does nothing.
+    RegistryResult closeKey(KeyHandle key);
+
+    // Reads a value into a buffer of bufferSize bytes: MoreData, with type set and data left
+    // empty, when it holds more. An empty name is the key's unnamed value.
+    RegistryResult queryValue(KeyHandle key, std::string_view name, std::size_t bufferSize,
+                              ValueType& type, Bytes& data);
+    RegistryResult setValue(KeyHandle key, std::string_view name, ValueType type,
+                            const Bytes& data);
+    RegistryResult deleteValue(KeyHandle key, std::string_view name);
+    // Deletes subKey below key when it has no sub-keys (AccessDenied otherwise).
+    RegistryResult deleteKey(KeyHandle key, std::string_view subKey);
+
+    // The name of the sub-key at a 0-based index, in name order. nameBufferChars counts the
+    // terminating NUL of the platform's buffers: a name of that many characters or more gives
+    // MoreData. NoMoreItems past the last sub-key.
+    RegistryResult enumKey(KeyHandle key, std::uint32_t index, std::size_t nameBufferChars,
+                           std::string& name);
+    // The value at a 0-based index, in the order of first writing, with the same limits for its
+    // name, and dataBufferSize bytes for its data.
+    RegistryResult enumValue(KeyHandle key, std::uint32_t index, std::size_t nameBufferChars,
+                             std::size_t dataBufferSize, std::string& name, ValueType& type,
+                             Bytes& data);
+
+    // The store of a hive where the hive lives now; nullptr for a handle that is not a hive.
+    HiveStore* hive(KeyHandle hive);
+    // Keys open now (tests check that every operation closes what it opened).
+    std::size_t openKeyCount() const { return m_open.size(); }
+    // Forgets every open key and closes every database (before a fork, or when tests move the
+    // hives).
+    void closeAll();
+
+private:
+    struct OpenKey {
+        KeyHandle Hive = 0;
+        KeyId Key = 0;
+    };
+    RegistryResult resolve(KeyHandle key, OpenKey& open);
+    KeyHandle remember(OpenKey open);
+
+    std::unordered_map<std::string, std::unique_ptr<HiveStore>> m_stores;
+    std::unordered_map<KeyHandle, OpenKey> m_open;
+    KeyHandle m_nextHandle = 1;
+};
+
+// The process's registry.
+Registry& theRegistry();
+
+} // namespace quillon::options::registry

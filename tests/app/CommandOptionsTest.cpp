@@ -1,0 +1,136 @@
+// The options and registry commands, run as the user runs them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CommandOptionsTest : public ::testing::Test {
+protected:
+    CommandOptionsTest() {
+        std::string pattern = (fs::temp_directory_path() / "quillon-cli-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot create a temporary folder";
+        folder = pattern;
+        registry = folder / "registry";
+    }
+    ~CommandOptionsTest() override {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+
+    // Runs quillon with the hives in the registry folder.
+    Outcome run(const std::vector<std::string>& args) {
+        const fs::path out = folder / "out";
+        const fs::path err = folder / "err";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("QUILLON_REGISTRY_DIR", registry.c_str(), 1);
+            ::unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(127);
+            const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+    }
+
+    fs::path folder;
+    fs::path registry;
+};
+
+TEST_F(CommandOptionsTest, setsAndGetsByRegistryNameAndRefusesWhatSavingWouldChange) {
+    EXPECT_EQ(run({"options", "set", "Columns", "3"}).ExitCode, 0);
+    EXPECT_EQ(run({"options", "get", "columns"}).Out, "3\n");
+    EXPECT_EQ(run({"options", "set", "Margins\\Top", "0.75"}).ExitCode, 0);
+    EXPECT_EQ(run({"options", "get", "MarginTop"}).Out, "0.75\n");
+    EXPECT_EQ(run({"options", "set", "PrintTOC", "false"}).ExitCode, 0);
+    EXPECT_EQ(run({"options", "get", "PrintToc"}).Out, "0\n");
+
+    const Outcome refused = run({"options", "set", "Columns", "7"});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_NE(refused.Err.find("7 is not a valid value for Columns"), std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(run({"options", "get", "Columns"}).Out, "3\n");
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"options", "set", "Fonts\\TOC\\Size", "72"},
+          {"options", "set", "Margins\\Top", "wide"},
+          {"options", "set", "Print Connections", "yes"},
+          {"options", "set", "No Such Option", "1"},
+          {"options", "get"},
+          {"options", "frobnicate"}}) {
+        EXPECT_EQ(run(bad).ExitCode, 2) << bad.back();
+    }
+}
+
+TEST_F(CommandOptionsTest, listsEveryStoredValueAndResetsThemToTheirDefaults) {
+    ASSERT_EQ(run({"options", "set", "Fonts\\TOC\\Size", "12"}).ExitCode, 0);
+    ASSERT_EQ(run({"options", "set", "Trace", "1"}).ExitCode, 0);
+    const Outcome list = run({"options", "list"});
+    EXPECT_EQ(list.ExitCode, 0);
+    for (const char* line :
+         {"Columns = 1\n", "Fonts\\TOC\\Size = 12\n", "Header Codes\\Left = {Component Name}\n",
+          "Main Window\\Top = 50\n", "Trace = 1\n"})
+        EXPECT_NE(list.Out.find(line), std::string::npos) << line;
+
+    EXPECT_EQ(run({"options", "reset"}).ExitCode, 0);
+    EXPECT_EQ(run({"options", "get", "Fonts\\TOC\\Size"}).Out, "8\n");
+    EXPECT_EQ(run({"options", "get", "Trace"}).Out, "1\n");
+}
+
+TEST_F(CommandOptionsTest, exportedSettingsImportElsewhereAndABadFileChangesNothing) {
+    ASSERT_EQ(run({"options", "set", "Columns", "4"}).ExitCode, 0);
+    const Outcome exported = run({"registry", "export"});
+    ASSERT_EQ(exported.ExitCode, 0);
+    EXPECT_EQ(exported.Out.rfind("Windows Registry Editor Version 5.00\r\n", 0), 0u);
+    std::ofstream(folder / "settings.reg", std::ios::binary) << exported.Out;
+
+    registry = folder / "elsewhere";
+    EXPECT_EQ(run({"options", "get", "Columns"}).Out, "1\n");
+    const Outcome imported = run({"registry", "import", (folder / "settings.reg").string()});
+    EXPECT_EQ(imported.ExitCode, 0) << imported.Err;
+    EXPECT_EQ(run({"options", "get", "Columns"}).Out, "4\n");
+
+    std::ofstream(folder / "bad.reg") << "Windows Registry Editor Version 5.00\n\n"
+                                         "[HKEY_LOCAL_MACHINE\\Software\\Tallowmere\\Quillon]\n"
+                                         "\"Columns\"=\"2\"\n"
+                                         "\"Tab Size\"=dword:nine\n";
+    const Outcome bad = run({"registry", "import", (folder / "bad.reg").string()});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_NE(bad.Err.find("bad.reg:5: dword:"), std::string::npos) << bad.Err;
+    EXPECT_EQ(run({"options", "get", "Columns"}).Out, "4\n");
+
+    EXPECT_EQ(run({"registry", "export", "HKEY_NOWHERE"}).ExitCode, 2);
+    EXPECT_EQ(run({"registry", "export", "HKEY_CURRENT_USER", "Software\\Missing"}).ExitCode, 1);
+}
+
+} // namespace
