@@ -2,9 +2,9 @@
 #include "analysis/IndentSettings.h"
 #include "analysis/clsIndent.h"
 #include "app/Commands.h"
-#include "host/providers/ModuleSource.h"
+#include "host/providers/ExportedModule.h"
+#include "options/clsOptions.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ namespace {
 
 struct IndentArguments {
     std::string File;
-    int TabSize = analysis::DefaultTabSize;
-    int CommentsIndentStyle = analysis::DefaultCommentsIndentStyle;
+    // The stored options when not given.
+    std::optional<int> TabSize;
+    std::optional<int> CommentsIndentStyle;
+    int CodePage = 1252;
 };
 
 constexpr int MaxTabSize = 32;
@@ -67,6 +70,11 @@ std::string parseArguments(const std::vector<std::string>& args, IndentArguments
             if (!n)
                 return "--comments wants 0, 1 or 2";
             out.CommentsIndentStyle = *n;
+        } else if (auto codePage = optionValue(args, i, "--codepage", missing)) {
+            const auto n = integerIn(*codePage, 0, 65535);
+            if (!n)
+                return "--codepage wants a code page number";
+            out.CodePage = *n;
         } else if (missing) {
             return args[i] + " wants a value";
         } else if (args[i].size() > 1 && args[i][0] == '-') {
@@ -79,59 +87,6 @@ std::string parseArguments(const std::vector<std::string>& args, IndentArguments
         }
     }
     return haveFile ? std::string() : "no file given";
-}
-
-bool firstWordIs(std::string_view line, std::string_view word) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line.size() - start < word.size())
-        return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-        if (std::tolower(static_cast<unsigned char>(line[start + k])) !=
-            std::tolower(static_cast<unsigned char>(word[k])))
-            return false;
-    }
-    const std::size_t after = start + word.size();
-    return after == line.size() || line[after] == ' ' || line[after] == '\t';
-}
-
-// The code of a module as the editor exported it: after the VERSION line, any Object lines and
-// the Begin ... End block of the class or form properties. The Attribute lines that follow are
-// hidden by the module reader.
-std::string_view exportedCode(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    std::size_t pos = 0;
-    auto nextLine = [&](std::string_view& line) {
-        if (pos >= text.size())
-            return false;
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        line = text.substr(pos, end - pos);
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-        return true;
-    };
-    std::string_view line;
-    if (!nextLine(line) || !firstWordIs(line, "VERSION"))
-        return text;
-    int depth = 0;
-    std::size_t lineStart = pos;
-    while (nextLine(line)) {
-        if (firstWordIs(line, "Begin")) {
-            ++depth;
-        } else if (depth > 0 && firstWordIs(line, "End")) {
-            if (--depth == 0)
-                return text.substr(pos);
-        } else if (depth == 0 && !firstWordIs(line, "Object")) {
-            return text.substr(lineStart);
-        }
-        lineStart = pos;
-    }
-    return text.substr(pos);
 }
 
 bool readInput(const std::string& file, std::string& text) {
@@ -161,11 +116,24 @@ int runIndent(const std::vector<std::string>& args) {
     if (!readInput(arguments.File, text))
         return ExitFailed;
 
-    const auto source = host::providers::ModuleSource::fromStoredText(exportedCode(text));
-    const analysis::FixedIndentSettings settings(arguments.TabSize, arguments.CommentsIndentStyle);
+    // The editor's view of the file: no export header, no hidden Attribute lines.
+    const auto parsed = host::providers::parseExportedModule(
+        std::as_bytes(std::span<const char>(text.data(), text.size())), arguments.File,
+        arguments.CodePage);
+    for (const auto& problem : parsed.Problems)
+        std::cerr << "quillon: " << problem.message() << "\n";
+    if (!parsed.Module)
+        return ExitFailed;
+
+    if (!arguments.TabSize || !arguments.CommentsIndentStyle)
+        options::loadOptions();
+    const options::clsOptions& stored = options::sharedOptions();
+    const analysis::FixedIndentSettings settings(
+        arguments.TabSize.value_or(stored.TabSize),
+        arguments.CommentsIndentStyle.value_or(stored.CommentsIndentStyle));
     analysis::clsIndent indent(&settings);
     std::string out;
-    for (const std::string& line : source.lines()) {
+    for (const std::string& line : parsed.Module->Source.lines()) {
         std::string indented = indent.IndentLine(line);
         indented.erase(indented.find_last_not_of(' ') + 1);
         out += indented;

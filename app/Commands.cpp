@@ -18,7 +18,7 @@ const std::vector<Command>& commands() {
          QtNeeds::None, runModules},
         {"source", "FILE|FOLDER COMPONENT [--codepage N]",
          "print a component's code as the VBA editor shows it", QtNeeds::None, runSource},
-        {"indent", "FILE [--tab-size N] [--comments 0|1|2]",
+        {"indent", "FILE [--tab-size N] [--comments 0|1|2] [--codepage N]",
          "print the lines of a VBA source file re-indented (FILE - reads standard input)",
          QtNeeds::None, runIndent},
         {"options", "list|get NAME|set NAME VALUE|reset",
