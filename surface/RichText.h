@@ -63,6 +63,8 @@ struct RichParagraph {
 
 struct RichText {
     std::vector<RichParagraph> Paragraphs;
+    // Tabs past a paragraph's last stop move to the next multiple of this, in twips.
+    int DefaultTabWidth = 720;
 
     bool operator==(const RichText&) const = default;
 };

@@ -33,7 +33,7 @@ constexpr int Windows1252 = 1252;
 enum class Keyword {
     Unknown,
     // document
-    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, FontTable, ColorTable,
+    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, DefaultTab, FontTable, ColorTable,
     // font table entries
     FontFamilyNil, FontFamilyRoman, FontFamilySwiss, FontFamilyModern, FontFamilyScript,
     FontFamilyDecor, FontFamilyTech, FontCharset, FontCodePage,
@@ -60,6 +60,7 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
     static const std::unordered_map<std::string_view, Keyword> table = {
         {"ansi", Keyword::Ansi}, {"mac", Keyword::Mac}, {"pc", Keyword::Pc}, {"pca", Keyword::Pca},
         {"ansicpg", Keyword::AnsiCodePage}, {"deff", Keyword::DefaultFont},
+        {"deftab", Keyword::DefaultTab},
         {"fonttbl", Keyword::FontTable}, {"colortbl", Keyword::ColorTable},
 
         {"fnil", Keyword::FontFamilyNil}, {"froman", Keyword::FontFamilyRoman},
@@ -538,6 +539,10 @@ bool RtfParser::onDocumentWord(Keyword keyword, std::optional<int> param) {
         return true;
     case Keyword::DefaultFont:
         m_defaultFont = param.value_or(0);
+        return true;
+    case Keyword::DefaultTab:
+        if (param && *param > 0)
+            m_text.DefaultTabWidth = std::min(*param, MaxTwips);
         return true;
     case Keyword::FontTable:
         if (m_groups.size() > 1)

@@ -257,6 +257,12 @@ TEST(RtfFormatting, tabStopsIndentsAndSpacing) {
     EXPECT_EQ(text.Paragraphs[1], defaults);
 }
 
+TEST(RtfFormatting, defaultTabWidth) {
+    EXPECT_EQ(read(R"({\rtf1 a})").DefaultTabWidth, 720);
+    EXPECT_EQ(read(R"({\rtf1\deftab567 a})").DefaultTabWidth, 567);
+    EXPECT_EQ(read(R"({\rtf1\deftab0\deftab-5 a})").DefaultTabWidth, 720);
+}
+
 TEST(RtfFormatting, emptyParagraphKeepsTheSizeOfItsMark) {
     const RichText text = read(R"({\rtf1\fs40\par\fs20 x\par})");
     ASSERT_EQ(text.Paragraphs.size(), 2u);
@@ -514,6 +520,16 @@ TEST(RtfFile, reportsAFileThatCannotBeRead) {
     const RtfReadResult folder = readRtfFile(fixturePath(""));
     EXPECT_EQ(folder.Error, RtfError::FileUnreadable);
     EXPECT_FALSE(folder.Detail.empty());
+}
+
+TEST(RtfFile, refusesAnOversizedFileWithoutReadingIt) {
+    const std::filesystem::path path =
+        std::filesystem::path(QUILLON_BINARY_DIR) / "rtf-oversized-sparse.rtf";
+    std::ofstream(path) << "{\\rtf1 a}";
+    std::filesystem::resize_file(path, MaxRtfBytes + 1); // sparse: takes no disk space
+    const RtfReadResult result = readRtfFile(path.string());
+    std::filesystem::remove(path);
+    EXPECT_EQ(result.Error, RtfError::TooLarge);
 }
 
 TEST(RtfFile, everyErrorHasASentence) {
