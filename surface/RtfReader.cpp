@@ -24,6 +24,9 @@ constexpr int DefaultHalfPoints = 24;
 constexpr std::size_t MaxTabStops = 64;
 // Font names are copied into every run, so a hostile name must not be long.
 constexpr std::size_t MaxFontNameBytes = 128;
+// Text is decoded in pieces of about this size, and never longer than the maximum.
+constexpr std::size_t PendingPiece = 4096;
+constexpr std::size_t MaxPendingPiece = 1024 * 1024;
 // Longer control words exist in no version of RTF.
 constexpr std::size_t MaxControlWordLetters = 32;
 constexpr char32_t Replacement = 0xFFFD;
@@ -814,8 +817,13 @@ void RtfParser::onTextByte(char byte) {
         break;
     }
     // Decoded together at the next control word, so that double-byte code pages see whole
-    // characters.
+    // characters; long text goes in pieces, cut after an ASCII byte, which ends a character in
+    // every code page.
     m_pendingBytes += byte;
+    const bool boundary = (byte & 0x80) == 0;
+    if ((boundary && m_pendingBytes.size() >= PendingPiece) ||
+        m_pendingBytes.size() >= MaxPendingPiece)
+        flushBytes();
 }
 
 void RtfParser::flushBytes() {
@@ -823,8 +831,23 @@ void RtfParser::flushBytes() {
         return;
     std::string bytes;
     bytes.swap(m_pendingBytes);
-    for (char32_t c : m_decoder.decode(bytes, currentCodePage()))
-        emit(c);
+    const std::u32string text = m_decoder.decode(bytes, currentCodePage());
+    if (state().Dest != Destination::Body) {
+        for (char32_t c : text)
+            emit(c);
+        return;
+    }
+    resolveSurrogate();
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (char32_t c : text) {
+        if (c < 0x80 && isPrintable(c))
+            utf8 += static_cast<char>(c);
+        else if (isPrintable(c))
+            utf8 += platform::toUtf8(c);
+    }
+    if (!utf8.empty() && !state().Char.Hidden)
+        appendToRun(utf8);
 }
 
 void RtfParser::resolveSurrogate() {
@@ -834,6 +857,7 @@ void RtfParser::resolveSurrogate() {
     emit(Replacement);
 }
 
+// One character, to wherever the current destination keeps text.
 void RtfParser::emit(char32_t c) {
     resolveSurrogate();
     if (!isPrintable(c))
@@ -893,8 +917,8 @@ void RtfParser::endParagraph() {
     flushBytes();
     resolveSurrogate();
     const ParaState& para = state().Para;
-    if (!spend(sizeof(RichParagraph) + para.TabStops.size() * sizeof(RichTabStop)))
-        return;
+    // Past the budget this is the last paragraph: it keeps what was read.
+    spend(sizeof(RichParagraph) + para.TabStops.size() * sizeof(RichTabStop));
     RichParagraph paragraph;
     paragraph.Alignment = para.Alignment;
     paragraph.TabStops = para.TabStops;

@@ -405,6 +405,15 @@ TEST(RtfDamage, shortInputCannotMakeTextWithoutBound) {
     EXPECT_EQ(result.Error, RtfError::TooLarge);
     EXPECT_GT(result.Text.Paragraphs.size(), 1000u);
     EXPECT_LT(result.Text.Paragraphs.size(), 1000000u);
+
+    // Seven bytes make two runs; what was read before the limit is kept.
+    std::string runs = "{\\rtf1 ";
+    for (int i = 0; i < 1000000; ++i)
+        runs += "{\\b x}y";
+    const RtfReadResult cut = parseRtf(runs);
+    EXPECT_EQ(cut.Error, RtfError::TooLarge);
+    ASSERT_EQ(cut.Text.Paragraphs.size(), 1u);
+    EXPECT_GT(cut.Text.Paragraphs[0].Runs.size(), 1000u);
 }
 
 TEST(RtfDamage, deepNestingEndsTheReadingWithWhatCameBefore) {
