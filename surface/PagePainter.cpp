@@ -14,29 +14,44 @@
 namespace quillon::surface {
 namespace {
 
-// Draws a page's items in order. Adjacent runs of one font, colour and baseline are drawn as
-// one glyph run, and glyphs come from each face's cache: nothing is shaped twice.
+// Draws a page's items in order. Runs of one font and colour go out as one glyph run:
+// consecutive runs in reading order, or all of them between two lines or pictures otherwise
+// (text does not overlap text, and devices pay for every change of colour and every call).
+// Glyphs come from each face's cache, so nothing is shaped twice; blanks are left out.
 class PageRenderer {
 public:
-    PageRenderer(QPainter& painter, const Document& document, const Page& page)
+    PageRenderer(QPainter& painter, const Document& document, const Page& page, bool readingOrder)
         : m_painter(painter)
         , m_document(document)
         , m_page(page)
-        , m_fonts(document.fonts().size()) {}
+        , m_fonts(document.fonts().size())
+        , m_readingOrder(readingOrder) {}
 
     void paint() {
         for (const PageItem& item : m_page.items()) {
-            if (const auto* run = std::get_if<TextRun>(&item))
+            if (const auto* run = std::get_if<TextRun>(&item)) {
                 text(*run);
-            else if (const auto* line = std::get_if<LineItem>(&item))
+            } else if (const auto* line = std::get_if<LineItem>(&item)) {
+                flush();
                 draw(*line);
-            else if (const auto* picture = std::get_if<PictureItem>(&item))
+            } else if (const auto* picture = std::get_if<PictureItem>(&item)) {
+                flush();
                 draw(*picture);
+            }
         }
         flush();
     }
 
 private:
+    struct Group {
+        FontId Font = 0;
+        QRgb Color = 0;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+        std::vector<const TextRun*> Underlined;
+        std::vector<const TextRun*> Shaped;
+    };
+
     const FontMetrics& font(FontId id) {
         std::optional<FontMetrics>& metrics = m_fonts.at(id);
         if (!metrics)
@@ -44,75 +59,67 @@ private:
         return *metrics;
     }
 
-    void setPenColor(QRgb color) {
-        if (!m_penSet || color != m_pen) {
-            m_painter.setPen(QColor::fromRgb(color));
-            m_pen = color;
-            m_penSet = true;
-        }
+    Group& group(FontId font, QRgb color) {
+        const auto matches = [&](const Group& g) { return g.Font == font && g.Color == color; };
+        if (!m_groups.empty() && matches(m_groups[m_current]))
+            return m_groups[m_current];
+        if (m_readingOrder)
+            flush();
+        for (m_current = 0; m_current < m_groups.size(); ++m_current)
+            if (matches(m_groups[m_current]))
+                return m_groups[m_current];
+        m_groups.push_back(Group{font, color, {}, {}, {}, {}});
+        return m_groups.back();
     }
 
     void text(const TextRun& run) {
         const FontMetrics& metrics = font(run.Font);
+        if (run.Shaped && m_readingOrder)
+            flush();
+        Group& g = group(run.Font, run.Color);
+        if (metrics.Underline)
+            g.Underlined.push_back(&run);
         if (run.Shaped) {
-            flush();
-            setPenColor(run.Color);
-            drawShapedText(m_painter, metrics, m_page.text(run), run.X, run.Baseline);
-            underline(metrics, run);
+            g.Shaped.push_back(&run);
+            if (m_readingOrder)
+                flush();
             return;
-        }
-        const bool continues = m_batch && run.Font == m_font && run.Color == m_color &&
-                               run.Baseline == m_baseline && std::fabs(run.X - m_end) < 0.5f;
-        if (!continues) {
-            flush();
-            m_batch = true;
-            m_font = run.Font;
-            m_color = run.Color;
-            m_baseline = run.Baseline;
         }
         const std::string_view text = m_page.text(run);
         double x = run.X;
         for (std::size_t pos = 0; pos < text.size();) {
             const FontFace::Glyph& glyph = metrics.Face->glyph(nextCodePoint(text, pos));
             if (!glyph.Blank && glyph.Index != 0) {
-                m_glyphs.append(glyph.Index);
-                m_positions.append(QPointF(x, run.Baseline));
+                g.Glyphs.append(glyph.Index);
+                g.Positions.append(QPointF(x, run.Baseline));
             }
             x += glyph.Advance * metrics.Size;
         }
-        m_end = run.X + run.Width;
-        if (metrics.Underline)
-            m_underlined.push_back(&run);
-    }
-
-    void underline(const FontMetrics& metrics, const TextRun& run) {
-        m_painter.fillRect(QRectF(run.X, run.Baseline + metrics.underlineTop(), run.Width,
-                                  metrics.underlineThickness()),
-                           QColor::fromRgb(run.Color));
     }
 
     void flush() {
-        if (!m_batch)
-            return;
-        m_batch = false;
-        const FontMetrics& metrics = font(m_font);
-        if (!m_glyphs.isEmpty()) {
-            QGlyphRun glyphs;
-            glyphs.setRawFont(metrics.Face->rawFont(metrics.Size));
-            glyphs.setGlyphIndexes(m_glyphs);
-            glyphs.setPositions(m_positions);
-            setPenColor(m_color);
-            m_painter.drawGlyphRun(QPointF(0, 0), glyphs);
+        for (Group& g : m_groups) {
+            const FontMetrics& metrics = font(g.Font);
+            m_painter.setPen(QColor::fromRgb(g.Color));
+            if (!g.Glyphs.isEmpty()) {
+                QGlyphRun glyphs;
+                glyphs.setRawFont(metrics.Face->rawFont(metrics.Size));
+                glyphs.setGlyphIndexes(g.Glyphs);
+                glyphs.setPositions(g.Positions);
+                m_painter.drawGlyphRun(QPointF(0, 0), glyphs);
+            }
+            for (const TextRun* run : g.Shaped)
+                drawShapedText(m_painter, metrics, m_page.text(*run), run->X, run->Baseline);
+            for (const TextRun* run : g.Underlined)
+                m_painter.fillRect(QRectF(run->X, run->Baseline + metrics.underlineTop(),
+                                          run->Width, metrics.underlineThickness()),
+                                   QColor::fromRgb(g.Color));
         }
-        for (const TextRun* run : m_underlined)
-            underline(metrics, *run);
-        m_glyphs = {};
-        m_positions = {};
-        m_underlined.clear();
+        m_groups.clear();
+        m_current = 0;
     }
 
     void draw(const LineItem& line) {
-        flush();
         QPen pen(QColor::fromRgb(line.Color));
         pen.setWidthF(line.Width);
         pen.setCapStyle(Qt::SquareCap);
@@ -123,32 +130,21 @@ private:
             pen.setWidthF(1.0);
         }
         m_painter.setPen(pen);
-        m_penSet = false;
         m_painter.drawLine(QPointF(line.X1, line.Y1), QPointF(line.X2, line.Y2));
     }
 
     void draw(const PictureItem& picture) {
-        flush();
-        if (picture.Image)
-            m_painter.drawImage(QRectF(picture.X, picture.Y, picture.Width, picture.Height),
-                                *picture.Image);
+        m_painter.drawImage(QRectF(picture.X, picture.Y, picture.Width, picture.Height),
+                            m_document.image(picture.Image));
     }
 
     QPainter& m_painter;
     const Document& m_document;
     const Page& m_page;
     std::vector<std::optional<FontMetrics>> m_fonts;
-    bool m_penSet = false;
-    QRgb m_pen = 0;
-
-    bool m_batch = false;
-    FontId m_font = 0;
-    QRgb m_color = 0;
-    float m_baseline = 0;
-    float m_end = 0;
-    QList<quint32> m_glyphs;
-    QList<QPointF> m_positions;
-    std::vector<const TextRun*> m_underlined;
+    const bool m_readingOrder;
+    std::vector<Group> m_groups; // in reading order, at most one
+    std::size_t m_current = 0;
 };
 
 constexpr double MaximumImagePixels = 400e6;
@@ -162,7 +158,7 @@ void paintPage(QPainter& painter, const Document& document, const Page& page,
     if (options.Background)
         painter.fillRect(QRectF(0, 0, page.width() * scale, page.height() * scale), Qt::white);
     painter.scale(scale, scale);
-    PageRenderer(painter, document, page).paint();
+    PageRenderer(painter, document, page, options.ReadingOrder).paint();
     painter.restore();
 }
 
@@ -184,7 +180,7 @@ QImage renderPage(const Document& document, int pageNumber, double dotsPerInch) 
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
-    paintPage(painter, document, page, PaintOptions{false});
+    paintPage(painter, document, page, PaintOptions{false, false});
     return image;
 }
 

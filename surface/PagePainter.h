@@ -13,6 +13,10 @@ namespace quillon::surface {
 struct PaintOptions {
     // Fill the sheet white before painting (PNG and preview; a PDF page is white already).
     bool Background = true;
+    // Draw text in the order it was written, which a PDF's readers search and copy in. Without
+    // it, text between two lines or pictures is drawn grouped by font and colour: the same
+    // picture, drawn about twice as fast (printers, previews).
+    bool ReadingOrder = true;
 };
 
 // Paints one page: preview, PDF, printer and PNG all go through here. One unit of the

@@ -5,6 +5,7 @@
 #include "surface/PrintSurface.h"
 #include "surface/Units.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -74,14 +75,20 @@ void ConvertDocument(const PrintSurface& surface, const std::string& file) {
     };
     if (QFileInfo(path).isDir())
         cannotWrite(QStringLiteral("it is a folder"));
+    // The PDF is made in memory and written in one piece: the PDF engine's many small buffers
+    // then reuse memory instead of returning it to the system page after page.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    std::string error;
+    if (!writePdf(document, pdf, PdfOptions{QFileInfo(path).completeBaseName().toStdString()},
+                  &error))
+        cannotWrite(QString::fromStdString(error));
     QSaveFile output(path);
     if (!output.open(QIODevice::WriteOnly))
         cannotWrite(output.errorString());
-    std::string error;
-    if (!writePdf(document, output, PdfOptions{QFileInfo(path).completeBaseName().toStdString()},
-                  &error)) {
+    if (output.write(pdf.data()) != pdf.data().size()) {
         output.cancelWriting();
-        cannotWrite(QString::fromStdString(error));
+        cannotWrite(output.errorString());
     }
     if (!output.commit())
         cannotWrite(output.errorString());

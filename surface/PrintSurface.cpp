@@ -38,6 +38,16 @@ bool hasControlCharacters(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// The largest length up to limit that does not end inside a UTF-8 character.
+std::size_t characterBoundary(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
 int lineCount(std::string_view text) {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -387,16 +397,18 @@ std::string PrintSurface::cleanText(std::string_view text, double x) const {
     const double blank = std::max(textWidth(font, " "), 1.0);
     const double lineStart = AreaLeft() + m_indentLeft;
     std::string clean;
+    std::size_t piece = clean.size();
     for (char c : text) {
         if (c == '\t') {
+            x += textWidth(font, std::string_view(clean).substr(piece));
             const double column = std::max(0.0, (x - lineStart) / blank);
             const int blanks =
                 TabStopBlanks - static_cast<int>(std::floor(column + 0.001)) % TabStopBlanks;
             clean.append(static_cast<std::size_t>(blanks), ' ');
             x += blanks * blank;
+            piece = clean.size();
         } else if (static_cast<unsigned char>(c) >= 0x20) {
             clean += c;
-            x += blank; // only the tab stops need a position; blanks are a fair estimate
         }
     }
     return clean;
@@ -409,6 +421,11 @@ void PrintSurface::writeRun(std::string_view text) {
         text = clean;
         if (text.empty())
             return;
+    }
+    while (text.size() > TextRun::MaxLength) {
+        const std::size_t cut = characterBoundary(text, TextRun::MaxLength);
+        writeRun(text.substr(0, cut));
+        text.remove_prefix(cut);
     }
     if (m_line.HasRuns && std::fabs(m_y - m_line.Top) > 0)
         finishLine(false);
@@ -437,7 +454,16 @@ void PrintSurface::writeRun(std::string_view text) {
         m_line.Ascent = std::max(m_line.Ascent, font.Ascent);
         m_line.Descent = std::max(m_line.Descent, font.Descent);
     }
-    page.addRun(run, text);
+    // Text continuing the last run in its font and colour joins it: a listing alternates few
+    // styles, so this keeps pages small and rendering quick.
+    TextRun* open = page.items().size() > m_line.FirstItem ? page.openRun() : nullptr;
+    if (open && !shaped && !open->Shaped && open->Role == RunRole::Body &&
+        open->TextLength + text.size() <= TextRun::MaxLength && open->Font == run.Font &&
+        open->Color == run.Color && open->Baseline == run.Baseline &&
+        std::fabs(open->X + open->Width - run.X) < Tolerance)
+        page.extendRun(*open, text, static_cast<float>(m_x + width - open->X));
+    else
+        page.addRun(run, text);
 
     WordIndex& words = m_document->words();
     if (std::fabs(run.X - m_line.LastEnd) > Tolerance)
@@ -603,12 +629,13 @@ void PrintSurface::drawBand(Page& page, const std::string& text, double top, Run
     const FontSpec spec = m_headerFont.spec();
     const FontMetrics font = m_fontCache->lookup(spec).Metrics;
     const FontId id = fontId(spec);
-    const std::vector<std::string> parts = splitParts(text, page.number());
+    std::vector<std::string> parts = splitParts(text, page.number());
     const double left = m_marginLeft;
     const double right = page.width() - m_marginRight;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].find_first_not_of(' ') == std::string::npos)
             continue;
+        parts[i].resize(characterBoundary(parts[i], TextRun::MaxLength));
         bool shaped = false;
         const double width = textWidth(font, parts[i], &shaped);
         const double x = i == 0 ? left : i == 1 ? (left + right - width) / 2 : right - width;

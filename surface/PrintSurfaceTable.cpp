@@ -348,6 +348,9 @@ void PrintSurface::layOutTable() {
             const double cellRight = left() + edges[c + 1] - CellPadding;
             double top = m_y;
             for (std::string_view line : cell.Lines) {
+                line = line.substr(0, TextRun::MaxLength); // wider than any sheet
+                while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
+                    line.remove_suffix(1);
                 if (!line.empty()) {
                     bool shaped = false;
                     const double width = textWidth(cell.Font, line, &shaped);

@@ -5,7 +5,11 @@
 
 namespace quillon::surface {
 
+// Jobs apply styles by the names they were added under; the exact match comes first.
 StyleCollection::Style* StyleCollection::find(std::string_view name) {
+    for (Style& style : m_styles)
+        if (style.Name == name)
+            return &style;
     for (Style& style : m_styles)
         if (platform::equalsIgnoreCase(style.Name, name))
             return &style;

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon::surface {
 
 // The words printed on each page, for finding the pages a name occurs on without scanning
 // them. A word is a run of letters, digits and underscores (any non-ASCII character counts as a
-// letter); words are kept case-folded.
+// letter); words are kept case-folded. Numbers are left out: names never are numbers, and a
+// listing's line numbers would fill the index. Every word of a long listing passes through
+// here, so the table is a flat open-addressing one.
 class WordIndex {
 public:
     void beginPage(int page) { m_page = static_cast<std::uint32_t>(page); }
@@ -30,15 +31,29 @@ public:
                c == '_' || c >= 0x80;
     }
     static std::string fold(std::string_view word);
+    // Whether the index holds the word (it leaves numbers out).
+    static bool indexes(std::string_view word);
 
 private:
-    void record();
+    struct Word {
+        std::string Text;
+        std::vector<std::uint32_t> Pages;
+    };
+    struct Slot {
+        std::uint32_t Hash = 0;
+        std::uint32_t Word = 0; // index + 1 into m_words; 0 for an empty slot
+    };
 
-    std::unordered_map<std::string, std::vector<std::uint32_t>> m_pages;
+    void record(std::string_view foldedWord);
+    std::uint32_t find(std::string_view foldedWord, std::uint32_t hash) const;
+    void grow();
+
+    std::vector<Word> m_words;
+    std::vector<Slot> m_slots = std::vector<Slot>(1024);
     std::string m_word;
     bool m_wordAscii = true;
+    bool m_wordDigits = true;
     std::uint32_t m_page = 0;
-    std::string m_key;
 };
 
 } // namespace quillon::surface

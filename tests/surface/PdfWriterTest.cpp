@@ -44,8 +44,10 @@ protected:
 
     void writeTwoPages() {
         ASSERT_TRUE(surface.StartDoc());
-        for (const char* token : {"Private ", "Sub ", "Alpha", "()"})
+        for (const char* token : {"Private ", "Sub ", "Alpha", "()"}) {
+            surface.setTextColor(token[0] == 'A' ? 0 : 0x0000FF); // keywords red, names black
             ASSERT_TRUE(surface.WriteText(token));
+        }
         ASSERT_TRUE(surface.WriteText("\n    x = \"caf\xC3\xA9\"\n"));
         ASSERT_TRUE(surface.NewPage());
         ASSERT_TRUE(surface.WriteText("End Sub\n"));
@@ -65,6 +67,9 @@ TEST_F(PdfWriterTest, keepsTextAsTextInEmbeddedLiberationFonts) {
     const QString file = path("module.pdf");
     ConvertDocument(surface, file.toStdString());
 
+    // -raw keeps the order of the page's content: the order readers search and copy in.
+    const std::string raw = run("pdftotext", {"-raw", file, "-"});
+    EXPECT_NE(raw.find("Private Sub Alpha()"), std::string::npos) << raw;
     const std::string text = run("pdftotext", {"-layout", file, "-"});
     EXPECT_NE(text.find("Private Sub Alpha()"), std::string::npos) << text;
     EXPECT_NE(text.find("x = \"caf\xC3\xA9\""), std::string::npos) << text;

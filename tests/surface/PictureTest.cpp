@@ -150,5 +150,6 @@ TEST(Picture, isKeptOnceByTheDocumentHoweverOftenItIsDrawn) {
     ASSERT_TRUE(surface.DrawPicture(Picture::fromData(bytes), 0, 0));
     const auto& first = std::get<PictureItem>(surface.document().page(1).items()[0]);
     const auto& second = std::get<PictureItem>(surface.document().page(2).items()[0]);
-    EXPECT_EQ(first.Image.get(), second.Image.get());
+    EXPECT_EQ(first.Image, second.Image);
+    EXPECT_EQ(&surface.document().image(first.Image), &surface.document().image(second.Image));
 }

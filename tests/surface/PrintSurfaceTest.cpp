@@ -148,6 +148,10 @@ TEST_F(PrintSurfaceTest, dropsControlCharactersAndExpandsTabsToStopsOfEightBlank
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(page.text(*runs[0]), "ab      c");
     EXPECT_DOUBLE_EQ(surface.TextWidth("a\tb"), surface.TextWidth("a       b"));
+    // Stops count from the left edge of the line, whatever was written before.
+    ASSERT_TRUE(surface.WriteText("\nabc"));
+    ASSERT_TRUE(surface.WriteText("\tz"));
+    EXPECT_EQ(page.text(*runsOf(page).back()), "abc     z");
 }
 
 TEST_F(PrintSurfaceTest, raisesPageAndColumnEventsInOrder) {
@@ -390,4 +394,18 @@ TEST_F(PrintSurfaceTest, clampsZoomAndPreviewPage) {
     EXPECT_EQ(surface.PreviewPage(), 2);
     surface.setPreviewPage(0);
     EXPECT_EQ(surface.PreviewPage(), 1);
+}
+
+TEST_F(PrintSurfaceTest, splitsVeryLongTextIntoRunsWithoutCuttingACharacter) {
+    ASSERT_TRUE(surface.StartDoc());
+    std::string text = "x";
+    for (int i = 0; i < 40000; ++i)
+        text += "\xC3\xA9"; // é
+    ASSERT_TRUE(surface.WriteText(text));
+    const Page& page = surface.document().page(1);
+    const auto runs = runsOf(page);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(std::string(page.text(*runs[0])) + std::string(page.text(*runs[1])), text);
+    EXPECT_FLOAT_EQ(runs[1]->X, runs[0]->X + runs[0]->Width);
+    EXPECT_NEAR(surface.CurrentX(), 720 + surface.TextWidth(text), 0.01);
 }

@@ -75,3 +75,8 @@ TEST_F(SearchTextTest, findsPhrasesAndPunctuationAcrossPiecesOfALine) {
     EXPECT_EQ(surface.SearchText("Sub Print", false, 1), 0);
     EXPECT_EQ(surface.SearchText("()", false, 1), 6);
 }
+
+TEST_F(SearchTextTest, findsNumbersByReadingThePagesSinceTheIndexLeavesThemOut) {
+    EXPECT_EQ(surface.SearchText("12", false, 1), 4);
+    EXPECT_EQ(surface.SearchText("1", false, 1), 0);
+}
