@@ -176,6 +176,15 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
     return c;
 }
 
+std::size_t characterBoundary(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
 double textWidth(const FontMetrics& font, std::string_view text, bool* shaped) {
     double em = 0;
     for (std::size_t pos = 0; pos < text.size();) {

@@ -88,6 +88,8 @@ private:
 
 // Decodes the UTF-8 character at text[pos] and moves pos past it; bad bytes give U+FFFD.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
+// The longest length up to limit that does not end inside a UTF-8 character.
+std::size_t characterBoundary(std::string_view text, std::size_t limit);
 
 // Width of a line of UTF-8 text in twips. *shaped is set when it holds characters the face
 // cannot draw directly (complex scripts, combining marks, characters the face lacks); those

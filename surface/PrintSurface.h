@@ -18,6 +18,7 @@ namespace quillon::surface {
 class DeviceCatalog;
 class FontCache;
 class Picture;
+class TablePlacement;
 struct FontMetrics;
 struct TableDraft;
 
@@ -320,11 +321,18 @@ public:
     // Text copied into the export file as it stands, in document order; never drawn.
     bool WriteRaw(std::string_view text);
 
-    // The last error raised, and its description.
+    // The last error raised and its description, until clearError: clear it before a change
+    // to learn whether that change failed.
     SurfaceError ErrorCode() const { return m_error; }
     const std::string& ErrorDescription() const { return m_errorDescription; }
+    void clearError() {
+        m_error = SurfaceError::None;
+        m_errorDescription.clear();
+    }
 
 private:
+    friend class TablePlacement;
+
     struct LineState {
         std::size_t FirstItem = 0;
         double Top = 0;

@@ -284,10 +284,44 @@ bool PrintSurface::CloseTable() {
     return true;
 }
 
-namespace {
+// Lays a filled table out from the writing position: rows go down the column; a row that does
+// not fit starts the next column or page, where the header row is repeated. Borders are drawn
+// around each part of the table.
+class TablePlacement {
+public:
+    TablePlacement(PrintSurface& surface, const TableDraft& table)
+        : m_surface(surface)
+        , m_table(table)
+        , m_rowGap(surface.SpaceAfter()) {}
 
-// One row made ready for the page: each cell's font and lines.
-struct RowLayout {
+    void run() {
+        measure();
+        m_segmentTop = m_surface.m_y;
+        if (m_table.KeepTogether && !fits(totalHeight()) && !atTop() &&
+            totalHeight() <= m_surface.AreaBottom() - m_surface.AreaTop())
+            breakColumn();
+        if (m_table.HasHeader) {
+            if (m_rows.size() > 1 && !fits(headerHeight() + m_rows[1].Height) && !atTop())
+                breakColumn();
+            placeRow(0);
+        }
+        int bodyRowsInSegment = 0;
+        for (std::size_t r = 1; r < m_rows.size(); ++r) {
+            const bool segmentEmpty = m_rowTops.empty();
+            if (!fits(m_rows[r].Height) && (bodyRowsInSegment > 0 || (segmentEmpty && !atTop()))) {
+                closeSegment();
+                breakColumn();
+                bodyRowsInSegment = 0;
+                if (m_table.HasHeader && m_table.RepeatHeader)
+                    placeRow(0);
+            }
+            placeRow(r);
+            ++bodyRowsInSegment;
+        }
+        closeSegment();
+    }
+
+private:
     struct Cell {
         FontMetrics Font;
         FontId Id = 0;
@@ -295,123 +329,110 @@ struct RowLayout {
         Alignment Align = Alignment::Left;
         std::vector<std::string_view> Lines;
     };
-    std::vector<Cell> Cells;
-    double Height = 0;
-};
-
-} // namespace
-
-// Rows go down the column; a row that does not fit starts the next column or page, where the
-// header row is repeated. Borders are drawn around each part of the table.
-void PrintSurface::layOutTable() {
-    TableDraft& table = *m_table;
-    if (m_line.HasRuns)
-        finishLine(true);
-    const double rowGap = m_spaceAfter;
-
-    std::vector<RowLayout> rows(table.Rows.size());
-    for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        for (std::size_t c = 0; c < table.Columns.size(); ++c) {
-            const TableCell& cell = table.Rows[r][c];
-            RowLayout::Cell& out = rows[r].Cells.emplace_back();
-            out.Font = m_fontCache->lookup(cell.Font.spec()).Metrics;
-            out.Id = fontId(cell.Font.spec());
-            out.Color = toRgb(cell.Font.Color);
-            out.Align = cell.Align;
-            out.Lines = wrapCellText(out.Font, cell.Text,
-                                     std::max(1.0, table.Columns[c].Width - 2 * CellPadding));
-            rows[r].Height = std::max(rows[r].Height, out.Lines.size() * out.Font.height());
-        }
-    }
-
-    std::vector<double> edges; // column edges, relative to the table's left
-    edges.push_back(0);
-    for (const TableColumn& column : table.Columns)
-        edges.push_back(edges.back() + column.Width);
-
-    double segmentTop = m_y;
-    std::vector<double> rowTops;
-    const auto left = [&] { return AreaLeft() + table.Indent; };
-    const auto closeSegment = [&] {
-        const double bottom = m_y - (rowTops.empty() ? 0 : rowGap);
-        if (!rowTops.empty())
-            drawTableBorders(edges, left(), segmentTop, bottom, rowTops);
-        rowTops.clear();
+    struct Row {
+        std::vector<Cell> Cells;
+        double Height = 0;
     };
-    const auto placeRow = [&](std::size_t r) {
-        rowTops.push_back(m_y);
-        Page& page = currentPage();
-        WordIndex& words = m_document->words();
-        for (std::size_t c = 0; c < rows[r].Cells.size(); ++c) {
-            const RowLayout::Cell& cell = rows[r].Cells[c];
-            const double cellLeft = left() + edges[c] + CellPadding;
-            const double cellRight = left() + edges[c + 1] - CellPadding;
-            double top = m_y;
-            for (std::string_view line : cell.Lines) {
-                line = line.substr(0, TextRun::MaxLength); // wider than any sheet
-                while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
-                    line.remove_suffix(1);
-                if (!line.empty()) {
-                    bool shaped = false;
-                    const double width = textWidth(cell.Font, line, &shaped);
-                    const double x = cell.Align == Alignment::Right ? cellRight - width
-                                     : cell.Align == Alignment::Centre
-                                         ? (cellLeft + cellRight - width) / 2
-                                         : cellLeft;
-                    TextRun run;
-                    run.X = static_cast<float>(x);
-                    run.Baseline = static_cast<float>(top + cell.Font.Ascent);
-                    run.Width = static_cast<float>(width);
-                    run.Font = cell.Id;
-                    run.Color = cell.Color;
-                    run.Shaped = shaped;
-                    page.addRun(run, line);
-                    words.breakWord();
-                    words.add(line);
-                    words.breakWord();
-                }
-                top += cell.Font.height();
+
+    void measure() {
+        m_edges.push_back(0);
+        for (const TableColumn& column : m_table.Columns)
+            m_edges.push_back(m_edges.back() + column.Width);
+        m_rows.resize(m_table.Rows.size());
+        for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
+            for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
+                const TableCell& cell = m_table.Rows[r][c];
+                Cell& out = m_rows[r].Cells.emplace_back();
+                out.Font = m_surface.m_fontCache->lookup(cell.Font.spec()).Metrics;
+                out.Id = m_surface.fontId(cell.Font.spec());
+                out.Color = toRgb(cell.Font.Color);
+                out.Align = cell.Align;
+                const double width = m_table.Columns[c].Width - 2 * CellPadding;
+                out.Lines = wrapCellText(out.Font, cell.Text, std::max(1.0, width));
+                m_rows[r].Height = std::max(m_rows[r].Height, out.Lines.size() * out.Font.height());
             }
         }
-        page.add(LineFeed{static_cast<float>(m_y), static_cast<float>(rows[r].Height + rowGap)});
-        m_y += rows[r].Height + rowGap;
-        ++m_currentLine;
-    };
-    const auto fits = [&](double height) { return m_y + height <= AreaBottom() + Tolerance; };
-    const auto atTop = [&] { return m_y <= AreaTop() + Tolerance; };
-    const double headerHeight = table.HasHeader ? rows[0].Height + rowGap : 0;
+    }
 
-    if (table.KeepTogether) {
-        double total = headerHeight;
-        for (std::size_t r = 1; r < rows.size(); ++r)
-            total += rows[r].Height + rowGap;
-        if (!fits(total) && !atTop() && total <= AreaBottom() - AreaTop()) {
-            NewColumn();
-            segmentTop = m_y;
+    double headerHeight() const { return m_table.HasHeader ? m_rows[0].Height + m_rowGap : 0; }
+    double totalHeight() const {
+        double total = headerHeight();
+        for (std::size_t r = 1; r < m_rows.size(); ++r)
+            total += m_rows[r].Height + m_rowGap;
+        return total;
+    }
+    double left() const { return m_surface.AreaLeft() + m_table.Indent; }
+    bool fits(double height) const {
+        return m_surface.m_y + height <= m_surface.AreaBottom() + Tolerance;
+    }
+    bool atTop() const { return m_surface.m_y <= m_surface.AreaTop() + Tolerance; }
+
+    void breakColumn() {
+        m_surface.NewColumn();
+        m_segmentTop = m_surface.m_y;
+    }
+
+    void closeSegment() {
+        if (!m_rowTops.empty())
+            m_surface.drawTableBorders(m_edges, left(), m_segmentTop, m_surface.m_y - m_rowGap,
+                                       m_rowTops);
+        m_rowTops.clear();
+    }
+
+    void placeRow(std::size_t r) {
+        const double top = m_surface.m_y;
+        m_rowTops.push_back(top);
+        Page& page = m_surface.currentPage();
+        for (std::size_t c = 0; c < m_rows[r].Cells.size(); ++c)
+            placeCell(page, m_rows[r].Cells[c], left() + m_edges[c] + CellPadding,
+                      left() + m_edges[c + 1] - CellPadding, top);
+        const double advance = m_rows[r].Height + m_rowGap;
+        page.add(LineFeed{static_cast<float>(top), static_cast<float>(advance)});
+        m_surface.m_y += advance;
+        ++m_surface.m_currentLine;
+    }
+
+    void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
+        WordIndex& words = m_surface.m_document->words();
+        for (std::string_view line : cell.Lines) {
+            line =
+                line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet
+            if (!line.empty()) {
+                TextRun run;
+                bool shaped = false;
+                const double width = textWidth(cell.Font, line, &shaped);
+                const double x = cell.Align == Alignment::Right ? cellRight - width
+                                 : cell.Align == Alignment::Centre
+                                     ? (cellLeft + cellRight - width) / 2
+                                     : cellLeft;
+                run.X = static_cast<float>(x);
+                run.Baseline = static_cast<float>(top + cell.Font.Ascent);
+                run.Width = static_cast<float>(width);
+                run.Font = cell.Id;
+                run.Color = cell.Color;
+                run.Shaped = shaped;
+                page.addRun(run, line);
+                words.breakWord();
+                words.add(line);
+                words.breakWord();
+            }
+            top += cell.Font.height();
         }
     }
-    int bodyRowsInSegment = 0;
-    if (table.HasHeader) {
-        if (rows.size() > 1 && !fits(headerHeight + rows[1].Height) && !atTop()) {
-            NewColumn();
-            segmentTop = m_y;
-        }
-        placeRow(0);
-    }
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const bool segmentEmpty = rowTops.empty();
-        if (!fits(rows[r].Height) && (bodyRowsInSegment > 0 || (segmentEmpty && !atTop()))) {
-            closeSegment();
-            NewColumn();
-            segmentTop = m_y;
-            bodyRowsInSegment = 0;
-            if (table.HasHeader && table.RepeatHeader)
-                placeRow(0);
-        }
-        placeRow(r);
-        ++bodyRowsInSegment;
-    }
-    closeSegment();
+
+    PrintSurface& m_surface;
+    const TableDraft& m_table;
+    const double m_rowGap;
+    std::vector<Row> m_rows;
+    std::vector<double> m_edges; // column edges from the table's left
+    std::vector<double> m_rowTops;
+    double m_segmentTop = 0;
+};
+
+void PrintSurface::layOutTable() {
+    if (m_line.HasRuns)
+        finishLine(true);
+    TablePlacement(*this, *m_table).run();
     m_x = AreaLeft() + m_indentLeft;
     m_line = LineState{};
     m_line.Top = m_y;

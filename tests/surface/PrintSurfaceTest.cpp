@@ -56,6 +56,9 @@ TEST_F(PrintSurfaceTest, turnsAndScalesTheSheet) {
     EXPECT_FALSE(surface.setPaperSize(48));
     EXPECT_EQ(surface.PaperSize(), 9);
     EXPECT_EQ(surface.ErrorCode(), SurfaceError::InvalidArgument);
+    surface.clearError();
+    EXPECT_TRUE(surface.setPaperSize(9));
+    EXPECT_EQ(surface.ErrorCode(), SurfaceError::None);
     EXPECT_TRUE(surface.setPaperSize(256));
     EXPECT_EQ(surface.PageHeight(), 2 * 11906);
 }
