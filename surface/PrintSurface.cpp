@@ -106,11 +106,10 @@ void PrintSurface::KillDoc() {
     m_state = DocState::Empty;
 }
 
+// A page or column asked for while one begins or ends would be empty, or would finish a page
+// twice: such requests from event handlers are ignored.
 bool PrintSurface::NewPage() {
-    if (!requireOpen())
-        return false;
-    // A page asked for while the new page announces itself would be empty: ignored.
-    if (m_inPageEvent)
+    if (!requireOpen() || m_inEvent)
         return false;
     closePage();
     openPage();
@@ -118,12 +117,10 @@ bool PrintSurface::NewPage() {
 }
 
 bool PrintSurface::NewColumn() {
-    if (!requireOpen())
+    if (!requireOpen() || m_inEvent)
         return false;
     if (m_column >= m_columns)
         return NewPage();
-    if (m_inColumnEvent)
-        return false;
     finishLine(false);
     ++m_column;
     openColumn();
@@ -137,7 +134,7 @@ void PrintSurface::openPage() {
     m_currentLine = 1;
     moveToColumnTop();
     if (m_events) {
-        ScopedFlag inEvent(m_inPageEvent);
+        ScopedFlag inEvent(m_inEvent);
         m_events->NewPage();
     }
     announceColumn();
@@ -158,7 +155,7 @@ void PrintSurface::moveToColumnTop() {
 void PrintSurface::announceColumn() {
     if (!m_events)
         return;
-    ScopedFlag inEvent(m_inColumnEvent);
+    ScopedFlag inEvent(m_inEvent);
     m_events->NewColumn();
 }
 
@@ -167,8 +164,10 @@ void PrintSurface::closePage() {
     Page& page = currentPage();
     drawBorder(page);
     drawHeaderFooter(page);
-    if (m_events)
+    if (m_events) {
+        ScopedFlag inEvent(m_inEvent);
         m_events->AfterFooter();
+    }
 }
 
 // ---- Device ---------------------------------------------------------------------------------
@@ -466,7 +465,7 @@ void PrintSurface::writeRun(std::string_view text) {
 // Text that would end below the printable area goes to the next column or page, in the font
 // it was written in (page and column events may change the font).
 bool PrintSurface::breakBefore(double height) {
-    if (m_inPageEvent || m_inColumnEvent)
+    if (m_inEvent)
         return false;
     if (m_y + height <= AreaBottom() + Tolerance || m_y <= AreaTop() + Tolerance)
         return false;

@@ -373,8 +373,8 @@ private:
     SurfaceEvents* m_events = nullptr;
     std::shared_ptr<Document> m_document;
     DocState m_state = DocState::Empty;
-    bool m_inPageEvent = false;
-    bool m_inColumnEvent = false;
+    bool m_inEvent = false; // a page or column event is running
+
     int m_currentLine = 1;
     int m_copies = 1;
 

@@ -213,12 +213,25 @@ TEST_F(PrintSurfaceTest, keepsTheFontOfTextMovedByAPageBreakWhateverThePageEvent
     EXPECT_EQ(surface.FontName(), "Courier New");
 }
 
-TEST_F(PrintSurfaceTest, ignoresAPageAskedForWhileTheNewPageAnnouncesItself) {
-    RecordingEvents events(surface);
-    events.onNewPage = [&] { surface.NewPage(); };
+TEST_F(PrintSurfaceTest, ignoresPagesAndColumnsAskedForByItsOwnEvents) {
+    struct Greedy : RecordingEvents {
+        using RecordingEvents::RecordingEvents;
+        PrintSurface* target = nullptr;
+        void NewPage() override { target->NewPage(); }
+        void NewColumn() override { target->NewColumn(); }
+        void AfterFooter() override {
+            RecordingEvents::AfterFooter();
+            target->NewPage();
+        }
+    };
+    Greedy events(surface);
+    events.target = &surface;
+    surface.setColumns(2);
     ASSERT_TRUE(surface.StartDoc());
     ASSERT_TRUE(surface.NewPage());
+    ASSERT_TRUE(surface.EndDoc());
     EXPECT_EQ(surface.PageCount(), 2);
+    EXPECT_EQ(events.log, (Log{"AfterFooter 1", "AfterFooter 2"}));
 }
 
 namespace {
