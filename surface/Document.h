@@ -1,0 +1,175 @@
+#pragma once
+
+#include "surface/Fonts.h"
+#include "surface/WordIndex.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quillon::surface {
+
+// What a piece of text is part of: the page's own content or its header or footer line.
+enum class RunRole : std::uint8_t { Body, Header, Footer };
+
+// Positions and sizes below are twips from the page's top-left corner, in the page's own
+// (logical) coordinates; Page::outputScale maps them onto the sheet.
+
+// Text in one font and colour on one line, as written: it is drawn at its measured width.
+// Longer text is split into runs of at most MaxLength bytes, which keeps runs small.
+struct TextRun {
+    static constexpr std::size_t MaxLength = 0xFFFF;
+
+    float X = 0;
+    float Baseline = 0;
+    float Width = 0;
+    FontId Font = 0;
+    QRgb Color = 0xFF000000;
+    std::uint32_t TextOffset = 0; // into the page's text, UTF-8
+    std::uint16_t TextLength = 0;
+    RunRole Role = RunRole::Body;
+    bool Shaped = false; // needs shaping or fallback fonts to draw
+};
+
+// A straight line; Width 0 is the thinnest line the output can draw.
+struct LineItem {
+    float X1 = 0;
+    float Y1 = 0;
+    float X2 = 0;
+    float Y2 = 0;
+    float Width = 0;
+    QRgb Color = 0xFF000000;
+};
+
+// A picture scaled into its box; the image is the document's (Document::image).
+struct PictureItem {
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+    std::uint32_t Image = 0;
+};
+
+// The end of a line of text: where the line began and how far the next one is below it.
+struct LineFeed {
+    float Top = 0;
+    float Advance = 0;
+};
+
+// Text for the export file, copied there as it stands; never drawn.
+struct RawChunk {
+    std::uint32_t TextOffset = 0;
+    std::uint32_t TextLength = 0;
+};
+
+using PageItem = std::variant<TextRun, LineItem, PictureItem, LineFeed, RawChunk>;
+
+// One page: its items in the order they were made (later items are drawn over earlier ones).
+class Page {
+public:
+    // Items and text come from the memory given (a document's pool), or from the heap.
+    Page(int number, double width, double height, double outputScale,
+         std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : m_number(number)
+        , m_width(width)
+        , m_height(height)
+        , m_outputScale(outputScale)
+        , m_text(memory)
+        , m_items(memory) {}
+
+    int number() const { return m_number; }
+    double width() const { return m_width; }
+    double height() const { return m_height; }
+    // Factor from page coordinates to the sheet (1 = as laid out).
+    double outputScale() const { return m_outputScale; }
+
+    const std::pmr::vector<PageItem>& items() const { return m_items; }
+    std::pmr::vector<PageItem>& items() { return m_items; }
+    std::string_view text(const TextRun& run) const {
+        return std::string_view(m_text).substr(run.TextOffset, run.TextLength);
+    }
+    std::string_view text(const RawChunk& chunk) const {
+        return std::string_view(m_text).substr(chunk.TextOffset, chunk.TextLength);
+    }
+
+    // Appends text (at most TextRun::MaxLength bytes) and its run, whose offset and length are
+    // filled in here.
+    void addRun(TextRun run, std::string_view text);
+    // The last item when it is a run whose text ends the page's text, so text (as long as the
+    // run stays within TextRun::MaxLength) can join it.
+    TextRun* openRun();
+    void extendRun(TextRun& run, std::string_view text, float width);
+    void addRaw(std::string_view text);
+    void add(PageItem item) { m_items.push_back(std::move(item)); }
+
+    // The page's body text in reading order, one line per line feed (headers left out).
+    std::string bodyText() const;
+    std::size_t textSize() const { return m_text.size(); }
+    void reserve(std::size_t items, std::size_t textBytes) {
+        m_items.reserve(items);
+        m_text.reserve(textBytes);
+    }
+
+private:
+    int m_number;
+    double m_width;
+    double m_height;
+    double m_outputScale;
+    std::pmr::string m_text;
+    std::pmr::vector<PageItem> m_items;
+};
+
+// The laid-out pages of one print job, with their fonts, pictures and word index. The surface
+// builds it; renderers and export writers read it.
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // 1-based, like the page numbers.
+    const Page& page(int number) const { return m_pages.at(number - 1); }
+    Page& page(int number) { return m_pages.at(number - 1); }
+    const std::deque<Page>& pages() const { return m_pages; }
+    Page& addPage(double width, double height, double outputScale);
+
+    FontTable& fonts() { return m_fonts; }
+    const FontTable& fonts() const { return m_fonts; }
+    WordIndex& words() { return m_words; }
+
+    // The one copy of a picture's image the document keeps, whatever number of times it is
+    // drawn; returns its number for PictureItem::Image.
+    std::uint32_t keepImage(const QByteArray& contentKey,
+                            const std::shared_ptr<const QImage>& image);
+    const QImage& image(std::uint32_t number) const { return *m_images.at(number); }
+
+    // The first page at or after firstPage (1-based) on which the text occurs as whole words,
+    // or 0. Case is ignored unless matchCase; surrounding blanks of the text are ignored.
+    int findText(std::string_view text, bool matchCase, int firstPage) const;
+
+private:
+    bool pageHolds(int number, std::string_view text, bool matchCase) const;
+
+    // Pages' items and text live in one pool, freed with the document; declared first, so it
+    // outlives the pages.
+    std::unique_ptr<std::pmr::memory_resource> m_memory;
+    std::deque<Page> m_pages;
+    FontTable m_fonts;
+    WordIndex m_words;
+    std::vector<std::shared_ptr<const QImage>> m_images;
+    std::map<QByteArray, std::uint32_t> m_imageNumbers;
+};
+
+} // namespace quillon::surface

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quillon::surface {
+
+// A font as the document records it; the name is the one asked for ("Courier New"), which the
+// renderer resolves through fontconfig.
+struct FontSpec {
+    std::string Name;
+    double Size = 10; // points
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    bool operator==(const FontSpec&) const = default;
+};
+
+// The font settings of the surface's text, header and styles; Color is a Windows colour value.
+struct FontSettings {
+    std::string Name = "Arial";
+    double Size = 10;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    std::uint32_t Color = 0;
+
+    FontSpec spec() const { return {Name, Size, Bold, Italic, Underline}; }
+    bool operator==(const FontSettings&) const = default;
+};
+
+using FontId = std::uint32_t;
+
+// The distinct fonts of one document; runs refer to them by id, so a long document holds each
+// font once.
+class FontTable {
+public:
+    FontId intern(const FontSpec& spec);
+    const FontSpec& spec(FontId id) const { return m_specs.at(id); }
+    std::size_t size() const { return m_specs.size(); }
+
+private:
+    std::vector<FontSpec> m_specs;
+    std::unordered_map<std::string, FontId> m_ids;
+};
+
+} // namespace quillon::surface

@@ -1,0 +1,495 @@
+#include "surface/PrintSurface.h"
+
+#include "surface/Colors.h"
+#include "surface/FontCache_p.h"
+#include "surface/TableLayout_p.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace quillon::surface {
+namespace {
+
+// Room between a cell's text and its column's edges.
+constexpr double CellPadding = 40;
+constexpr double TableLineWidth = 10;
+constexpr double Tolerance = 0.5;
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+double TableValue::number() const {
+    if (const bool* flag = std::get_if<bool>(&m_value))
+        return *flag ? 1 : 0;
+    if (const double* value = std::get_if<double>(&m_value))
+        return *value;
+    return std::strtod(std::get<std::string>(m_value).c_str(), nullptr);
+}
+
+std::string TableValue::text() const {
+    if (const std::string* text = std::get_if<std::string>(&m_value))
+        return *text;
+    const double value = number();
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    return std::to_string(value);
+}
+
+std::vector<std::vector<std::string>> splitTableRows(std::string_view text, char columnSeparator,
+                                                     char rowSeparator) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string_view> lines = split(text, rowSeparator);
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    for (std::string_view line : lines) {
+        if (!line.empty() && line.front() == '\n')
+            line.remove_prefix(1); // a CR LF row separator
+        std::vector<std::string>& row = rows.emplace_back();
+        for (std::string_view cell : split(line, columnSeparator))
+            row.emplace_back(cell);
+    }
+    return rows;
+}
+
+std::vector<TableColumn> parseTableFormats(std::string_view formats, char columnSeparator,
+                                           char rowSeparator, double availableWidth) {
+    const std::size_t end = formats.find(rowSeparator);
+    std::vector<TableColumn> columns;
+    int unsized = 0;
+    double sized = 0;
+    for (std::string_view entry : split(formats.substr(0, end), columnSeparator)) {
+        entry = trim(entry);
+        TableColumn column;
+        while (!entry.empty() &&
+               std::string_view("<>^=+-*~!|").find(entry.front()) != std::string_view::npos) {
+            if (entry.front() == '>')
+                column.Align = Alignment::Right;
+            else if (entry.front() == '^')
+                column.Align = Alignment::Centre;
+            else if (entry.front() == '<')
+                column.Align = Alignment::Left;
+            entry.remove_prefix(1);
+        }
+        entry = trim(entry);
+        double width = 0;
+        const auto [next, error] =
+            std::from_chars(entry.data(), entry.data() + entry.size(), width);
+        (void)next;
+        column.Width = error == std::errc() && width > 0 ? width : 0;
+        if (column.Width > 0)
+            sized += column.Width;
+        else
+            ++unsized;
+        columns.push_back(column);
+    }
+    if (columns.size() == 1 && formats.substr(0, end).empty())
+        columns.clear();
+    for (TableColumn& column : columns)
+        if (column.Width <= 0)
+            column.Width = std::max(0.0, availableWidth - sized) / unsized;
+    return columns;
+}
+
+std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_view text,
+                                           double width) {
+    std::vector<std::string_view> lines;
+    for (std::string_view rest : split(text, '\n')) {
+        while (!rest.empty() && textWidth(font, rest) > width) {
+            // The longest prefix ending before a blank that fits; else as many characters as fit.
+            std::size_t cut = std::string_view::npos;
+            for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
+                 blank = rest.find(' ', blank + 1)) {
+                if (textWidth(font, rest.substr(0, blank)) > width)
+                    break;
+                cut = blank;
+            }
+            std::size_t next = cut == std::string_view::npos ? 0 : cut + 1;
+            if (cut == std::string_view::npos || cut == 0) {
+                cut = 0;
+                for (std::size_t pos = 0; pos < rest.size();) {
+                    std::size_t after = pos;
+                    nextCodePoint(rest, after);
+                    if (cut > 0 && textWidth(font, rest.substr(0, after)) > width)
+                        break;
+                    cut = after;
+                    pos = after;
+                }
+                next = cut;
+            }
+            lines.push_back(rest.substr(0, cut));
+            rest.remove_prefix(next);
+        }
+        lines.push_back(rest);
+    }
+    return lines;
+}
+
+bool PrintSurface::setTableSeparators(const std::string& separators) {
+    if (separators.size() != 2 || separators[0] == separators[1])
+        return fail(SurfaceError::InvalidArgument,
+                    "table separators are two different characters: column, then row");
+    m_tableSeparators = separators;
+    return true;
+}
+
+bool PrintSurface::OpenTable() {
+    if (!requireOpen())
+        return false;
+    m_table = std::make_unique<TableDraft>();
+    return true;
+}
+
+bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
+                             std::string_view body) {
+    if (!requireOpen())
+        return false;
+    if (!m_table)
+        return fail(SurfaceError::InvalidArgument, "FillTable needs an open table");
+    const char columnSeparator = m_tableSeparators[0];
+    const char rowSeparator = m_tableSeparators[1];
+    TableDraft& table = *m_table;
+    table.Columns =
+        parseTableFormats(formats, columnSeparator, rowSeparator, AreaRight() - AreaLeft());
+    if (table.Columns.empty())
+        return fail(SurfaceError::InvalidArgument, "a table needs at least one column format");
+    const auto makeRow = [&](const std::vector<std::string>& texts) {
+        std::vector<TableCell> row;
+        for (std::size_t c = 0; c < table.Columns.size(); ++c)
+            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(), m_font,
+                                    table.Columns[c].Align});
+        return row;
+    };
+    const auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
+    table.HasHeader = !headerRows.empty();
+    table.Rows.clear();
+    table.Rows.push_back(
+        makeRow(table.HasHeader ? headerRows.front() : std::vector<std::string>{}));
+    for (const auto& texts : splitTableRows(body, columnSeparator, rowSeparator))
+        table.Rows.push_back(makeRow(texts));
+    table.Filled = true;
+    return true;
+}
+
+int PrintSurface::TableRows() const {
+    return m_table && m_table->Filled ? static_cast<int>(m_table->Rows.size()) - 1 : 0;
+}
+
+int PrintSurface::TableColumns() const {
+    return m_table && m_table->Filled ? static_cast<int>(m_table->Columns.size()) : 0;
+}
+
+bool PrintSurface::TableCellSetting(TableSetting setting, int row1, int col1, int row2, int col2,
+                                    const TableValue& value) {
+    if (!requireOpen())
+        return false;
+    if (!m_table || !m_table->Filled)
+        return fail(SurfaceError::InvalidArgument, "TableCellSetting needs a filled table");
+    TableDraft& table = *m_table;
+    switch (setting) {
+    case TableSetting::Indent:
+        table.Indent = value.number();
+        return true;
+    case TableSetting::KeepTogether:
+        table.KeepTogether = value.flag();
+        return true;
+    case TableSetting::RepeatHeader:
+        table.RepeatHeader = value.flag();
+        return true;
+    case TableSetting::Text:
+    case TableSetting::FontName:
+    case TableSetting::FontSize:
+    case TableSetting::FontBold:
+    case TableSetting::FontItalic:
+    case TableSetting::FontUnderline:
+    case TableSetting::TextColor:
+    case TableSetting::Align:
+        break;
+    }
+    const int lastRow = TableRows();
+    const int lastColumn = TableColumns();
+    const int firstRow = std::max(0, row1);
+    const int endRow = std::min(std::max(row1, row2), lastRow);
+    const int firstColumn = col1 <= 0 ? 1 : col1;
+    const int endColumn = col1 <= 0 ? lastColumn : std::min(std::max(col1, col2), lastColumn);
+    if (firstRow > endRow || firstColumn > endColumn)
+        return fail(SurfaceError::InvalidArgument, "no table cell in that range");
+    if (setting == TableSetting::FontSize && !(value.number() > 0))
+        return fail(SurfaceError::InvalidArgument, "a font size must be positive");
+    for (int r = firstRow; r <= endRow; ++r) {
+        for (int c = firstColumn; c <= endColumn; ++c) {
+            TableCell& cell = table.Rows[r][c - 1];
+            switch (setting) {
+            case TableSetting::Text:
+                cell.Text = value.text();
+                break;
+            case TableSetting::FontName:
+                cell.Font.Name = value.text();
+                break;
+            case TableSetting::FontSize:
+                cell.Font.Size = value.number();
+                break;
+            case TableSetting::FontBold:
+                cell.Font.Bold = value.flag();
+                break;
+            case TableSetting::FontItalic:
+                cell.Font.Italic = value.flag();
+                break;
+            case TableSetting::FontUnderline:
+                cell.Font.Underline = value.flag();
+                break;
+            case TableSetting::TextColor:
+                cell.Font.Color = static_cast<std::uint32_t>(value.number());
+                break;
+            case TableSetting::Align:
+                cell.Align =
+                    static_cast<Alignment>(std::clamp(static_cast<int>(value.number()), 0, 2));
+                break;
+            case TableSetting::Indent:
+            case TableSetting::KeepTogether:
+            case TableSetting::RepeatHeader:
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool PrintSurface::CloseTable() {
+    if (!requireOpen())
+        return false;
+    if (!m_table)
+        return fail(SurfaceError::InvalidArgument, "CloseTable needs an open table");
+    if (m_table->Filled)
+        layOutTable();
+    m_table.reset();
+    return true;
+}
+
+// Lays a filled table out from the writing position: rows go down the column; a row that does
+// not fit starts the next column or page, where the header row is repeated. Borders are drawn
+// around each part of the table.
+class TablePlacement {
+public:
+    TablePlacement(PrintSurface& surface, const TableDraft& table)
+        : m_surface(surface)
+        , m_table(table)
+        , m_rowGap(surface.SpaceAfter()) {}
+
+    void run() {
+        measure();
+        m_segmentTop = m_surface.m_y;
+        if (m_table.KeepTogether && !fits(totalHeight()) && !atTop() &&
+            totalHeight() <= m_surface.AreaBottom() - m_surface.AreaTop())
+            breakColumn();
+        if (m_table.HasHeader) {
+            if (m_rows.size() > 1 && !fits(headerHeight() + m_rows[1].Height) && !atTop())
+                breakColumn();
+            placeRow(0);
+        }
+        int bodyRowsInSegment = 0;
+        for (std::size_t r = 1; r < m_rows.size(); ++r) {
+            const bool segmentEmpty = m_rowTops.empty();
+            if (!fits(m_rows[r].Height) && (bodyRowsInSegment > 0 || (segmentEmpty && !atTop()))) {
+                closeSegment();
+                breakColumn();
+                bodyRowsInSegment = 0;
+                if (m_table.HasHeader && m_table.RepeatHeader)
+                    placeRow(0);
+            }
+            placeRow(r);
+            ++bodyRowsInSegment;
+        }
+        closeSegment();
+    }
+
+private:
+    struct Cell {
+        FontMetrics Font;
+        FontId Id = 0;
+        QRgb Color = 0;
+        Alignment Align = Alignment::Left;
+        std::vector<std::string_view> Lines;
+    };
+    struct Row {
+        std::vector<Cell> Cells;
+        double Height = 0;
+    };
+
+    void measure() {
+        m_edges.push_back(0);
+        for (const TableColumn& column : m_table.Columns)
+            m_edges.push_back(m_edges.back() + column.Width);
+        m_rows.resize(m_table.Rows.size());
+        for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
+            for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
+                const TableCell& cell = m_table.Rows[r][c];
+                Cell& out = m_rows[r].Cells.emplace_back();
+                out.Font = m_surface.m_fontCache->lookup(cell.Font.spec()).Metrics;
+                out.Id = m_surface.fontId(cell.Font.spec());
+                out.Color = toRgb(cell.Font.Color);
+                out.Align = cell.Align;
+                const double width = m_table.Columns[c].Width - 2 * CellPadding;
+                out.Lines = wrapCellText(out.Font, cell.Text, std::max(1.0, width));
+                m_rows[r].Height = std::max(m_rows[r].Height, out.Lines.size() * out.Font.height());
+            }
+        }
+    }
+
+    double headerHeight() const { return m_table.HasHeader ? m_rows[0].Height + m_rowGap : 0; }
+    double totalHeight() const {
+        double total = headerHeight();
+        for (std::size_t r = 1; r < m_rows.size(); ++r)
+            total += m_rows[r].Height + m_rowGap;
+        return total;
+    }
+    double left() const { return m_surface.AreaLeft() + m_table.Indent; }
+    bool fits(double height) const {
+        return m_surface.m_y + height <= m_surface.AreaBottom() + Tolerance;
+    }
+    bool atTop() const { return m_surface.m_y <= m_surface.AreaTop() + Tolerance; }
+
+    void breakColumn() {
+        m_surface.NewColumn();
+        m_segmentTop = m_surface.m_y;
+    }
+
+    void closeSegment() {
+        if (!m_rowTops.empty())
+            m_surface.drawTableBorders(m_edges, left(), m_segmentTop, m_surface.m_y - m_rowGap,
+                                       m_rowTops);
+        m_rowTops.clear();
+    }
+
+    void placeRow(std::size_t r) {
+        const double top = m_surface.m_y;
+        m_rowTops.push_back(top);
+        Page& page = m_surface.currentPage();
+        for (std::size_t c = 0; c < m_rows[r].Cells.size(); ++c)
+            placeCell(page, m_rows[r].Cells[c], left() + m_edges[c] + CellPadding,
+                      left() + m_edges[c + 1] - CellPadding, top);
+        const double advance = m_rows[r].Height + m_rowGap;
+        page.add(LineFeed{static_cast<float>(top), static_cast<float>(advance)});
+        m_surface.m_y += advance;
+        ++m_surface.m_currentLine;
+    }
+
+    void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
+        WordIndex& words = m_surface.m_document->words();
+        for (std::string_view line : cell.Lines) {
+            line =
+                line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet
+            if (!line.empty()) {
+                TextRun run;
+                bool shaped = false;
+                const double width = textWidth(cell.Font, line, &shaped);
+                const double x = cell.Align == Alignment::Right ? cellRight - width
+                                 : cell.Align == Alignment::Centre
+                                     ? (cellLeft + cellRight - width) / 2
+                                     : cellLeft;
+                run.X = static_cast<float>(x);
+                run.Baseline = static_cast<float>(top + cell.Font.Ascent);
+                run.Width = static_cast<float>(width);
+                run.Font = cell.Id;
+                run.Color = cell.Color;
+                run.Shaped = shaped;
+                page.addRun(run, line);
+                words.breakWord();
+                words.add(line);
+                words.breakWord();
+            }
+            top += cell.Font.height();
+        }
+    }
+
+    PrintSurface& m_surface;
+    const TableDraft& m_table;
+    const double m_rowGap;
+    std::vector<Row> m_rows;
+    std::vector<double> m_edges; // column edges from the table's left
+    std::vector<double> m_rowTops;
+    double m_segmentTop = 0;
+};
+
+void PrintSurface::layOutTable() {
+    if (m_line.HasRuns)
+        finishLine(true);
+    TablePlacement(*this, *m_table).run();
+    m_x = AreaLeft() + m_indentLeft;
+    m_line = LineState{};
+    m_line.Top = m_y;
+}
+
+void PrintSurface::drawTableBorders(const std::vector<double>& edges, double left, double top,
+                                    double bottom, const std::vector<double>& rowTops) {
+    Page& page = currentPage();
+    const QRgb color = toRgb(m_penColor);
+    const double right = left + edges.back();
+    const auto horizontal = [&](double y) {
+        addLine(page, left, y, right, y, TableLineWidth, color);
+    };
+    const auto vertical = [&](double x) {
+        addLine(page, x, top, x, bottom, TableLineWidth, color);
+    };
+    const auto inner = [&] {
+        for (std::size_t c = 1; c + 1 < edges.size(); ++c)
+            vertical(left + edges[c]);
+    };
+    switch (m_tableBorders) {
+    case BorderStyle::None:
+        break;
+    case BorderStyle::Bottom:
+        horizontal(bottom);
+        break;
+    case BorderStyle::Top:
+        horizontal(top);
+        break;
+    case BorderStyle::TopAndBottom:
+        horizontal(top);
+        horizontal(bottom);
+        break;
+    case BorderStyle::Box:
+        horizontal(top);
+        horizontal(bottom);
+        vertical(left);
+        vertical(right);
+        break;
+    case BorderStyle::Columns:
+        inner();
+        break;
+    case BorderStyle::ColumnsTopAndBottom:
+        inner();
+        horizontal(top);
+        horizontal(bottom);
+        break;
+    case BorderStyle::All:
+        horizontal(top);
+        horizontal(bottom);
+        vertical(left);
+        vertical(right);
+        inner();
+        for (std::size_t r = 1; r < rowTops.size(); ++r)
+            horizontal(rowTops[r]);
+        break;
+    }
+}
+
+} // namespace quillon::surface

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "surface/DeviceCatalog.h"
+
+#include <QList>
+#include <QPageSize>
+
+namespace quillon::surface {
+
+// The printers the system knows (through CUPS). A printer that reports no paper sizes, and the
+// case of no printer at all, refuse nothing. Paper bins are not reported by the printing
+// system, so a printer offers only the automatic bin (7).
+class PrinterDeviceCatalog final : public DeviceCatalog {
+public:
+    std::vector<std::string> deviceNames() const override;
+    std::string defaultDeviceName() const override;
+    bool offersPaperSize(const std::string& device, int windowsPaperCode) const override;
+    bool offersPaperBin(const std::string& device, int windowsBinCode) const override;
+};
+
+// Whether the default printer offers the paper size (true when there is no printer).
+bool offersPaperSize(int windowsPaperCode);
+
+// Whether a printer with these sheets (and custom sizes or not) offers the paper code: a
+// sheet of the same size, either way up, within a millimetre and a half.
+bool sheetsOffer(const QList<QPageSize>& sheets, bool customSizes, int windowsPaperCode);
+
+} // namespace quillon::surface

@@ -1,0 +1,123 @@
+#include "surface/WordIndex.h"
+
+#include "platform/Unicode.h"
+
+#include <algorithm>
+
+namespace quillon::surface {
+namespace {
+
+std::uint32_t hashOf(std::string_view word) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (char c : word)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
+std::string WordIndex::fold(std::string_view word) {
+    if (!platform::isAscii(word))
+        return platform::toUtf8(platform::foldCase(word));
+    std::string folded(word);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+bool WordIndex::indexes(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c < '0' || c > '9'; });
+}
+
+void WordIndex::add(std::string_view text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!isWordByte(c)) {
+            breakWord();
+            continue;
+        }
+        if (c >= 0x80)
+            m_wordAscii = false;
+        if (c < '0' || c > '9')
+            m_wordDigits = false;
+        m_word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : ch;
+    }
+}
+
+void WordIndex::breakWord() {
+    if (m_word.empty())
+        return;
+    if (!m_wordDigits && m_wordAscii)
+        record(m_word);
+    else if (!m_wordDigits)
+        record(fold(m_word));
+    m_word.clear();
+    m_wordAscii = true;
+    m_wordDigits = true;
+}
+
+std::uint32_t WordIndex::find(std::string_view foldedWord, std::uint32_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.Word == 0)
+            return static_cast<std::uint32_t>(i) | 0x80000000u;
+        if (slot.Hash == hash && m_words[slot.Word - 1].Text == foldedWord)
+            return static_cast<std::uint32_t>(i);
+    }
+}
+
+void WordIndex::record(std::string_view foldedWord) {
+    const std::uint32_t hash = hashOf(foldedWord);
+    std::uint32_t at = find(foldedWord, hash);
+    if (at & 0x80000000u) {
+        if ((m_words.size() + 1) * 2 > m_slots.size()) {
+            grow();
+            at = find(foldedWord, hash);
+        }
+        m_words.push_back(Word{std::string(foldedWord), {}});
+        m_slots[at & 0x7FFFFFFFu] = Slot{hash, static_cast<std::uint32_t>(m_words.size())};
+    }
+    std::vector<std::uint32_t>& pages = m_words[m_slots[at & 0x7FFFFFFFu].Word - 1].Pages;
+    if (pages.empty() || pages.back() != m_page)
+        pages.push_back(m_page);
+}
+
+void WordIndex::grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.Word == 0)
+            continue;
+        std::size_t i = slot.Hash & mask;
+        while (m_slots[i].Word != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+const std::vector<std::uint32_t>& WordIndex::pages(std::string_view foldedWord) const {
+    static const std::vector<std::uint32_t> none;
+    const std::uint32_t at = find(foldedWord, hashOf(foldedWord));
+    return (at & 0x80000000u) ? none : m_words[m_slots[at].Word - 1].Pages;
+}
+
+int WordIndex::firstPage(std::string_view foldedWord, int firstPage) const {
+    const std::vector<std::uint32_t>& list = pages(foldedWord);
+    const auto it = std::lower_bound(list.begin(), list.end(),
+                                     static_cast<std::uint32_t>(std::max(firstPage, 0)));
+    return it == list.end() ? 0 : static_cast<int>(*it);
+}
+
+void WordIndex::clear() {
+    m_words.clear();
+    m_slots.assign(1024, Slot{});
+    m_word.clear();
+    m_wordAscii = true;
+    m_wordDigits = true;
+    m_page = 0;
+}
+
+} // namespace quillon::surface
