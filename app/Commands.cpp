@@ -22,7 +22,7 @@ const std::vector<Command>& commands() {
          "print the lines of a VBA source file re-indented (FILE - reads standard input)",
          QtNeeds::None, runIndent},
         {"options", "list|get NAME|set NAME VALUE|reset",
-         "show and edit the stored options by their registry names", QtNeeds::None, runOptions},
+         "show and edit the stored options by their registry names", QtNeeds::Gui, runOptions},
         {"registry", "export [HIVE] [KEY] | import FILE",
          "write or read the stored settings in the registry editor's text format", QtNeeds::None,
          runRegistry},

@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/Startup.h"
 #include "host/Version.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,6 +29,19 @@ void printHelp() {
                  "  --version    show the program's name and version\n";
 }
 
+// Qt wants a private runtime folder and warns on every run without one (a cron job, a CI
+// container); give it the one it would fall back to, made private to this user.
+void provideRuntimeFolder() {
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    const std::string folder = "/tmp/runtime-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+        (info.st_mode & 0777) == 0700)
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
+}
+
 std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** argv) {
     switch (needs) {
     case app::QtNeeds::None:
@@ -34,6 +50,7 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
         // Headless work draws with Qt Gui but never opens a window.
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        provideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
     case app::QtNeeds::Widgets:
         return std::make_unique<QApplication>(argc, argv);
@@ -63,6 +80,7 @@ int main(int argc, char** argv) {
             continue;
         int qtArgc = 1;
         auto qt = startQt(command.Needs, qtArgc, argv);
+        app::installServices(command.Needs);
         return command.Run(std::vector<std::string>(args.begin() + 1, args.end()));
     }
     return app::badArguments("unknown command '" + first + "'");

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/Commands.h"
+
+namespace quillon::app {
+
+// Connects the layers that meet only in the program: the printers the system offers to the
+// surface and to the options' validation. Call once Qt is started as the command needs it.
+void installServices(QtNeeds needs);
+
+} // namespace quillon::app
