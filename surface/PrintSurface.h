@@ -35,6 +35,14 @@ enum class BorderStyle : int {
     ColumnsTopAndBottom = 6,
     All = 7,
 };
+// The lines a border style draws: top, bottom, both sides, and the dividers between columns.
+struct BorderParts {
+    bool Top = false;
+    bool Bottom = false;
+    bool Sides = false;
+    bool Dividers = false;
+};
+BorderParts borderParts(BorderStyle style);
 enum class Alignment : int { Left = 0, Centre = 1, Right = 2 };
 enum class ZoomFit : int {
     Percentage = 0,
