@@ -3,6 +3,8 @@
 #include "platform/EventPump.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -94,6 +96,16 @@ void QtUserInterface::setMousePointer(MousePointer pointer) {
     QApplication::setOverrideCursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor
                                                                        : Qt::BusyCursor);
     m_overrideCursor = true;
+}
+
+std::optional<std::string> QtUserInterface::chooseProgram(const std::string& forFile) {
+    const QString program = QFileDialog::getOpenFileName(
+        nullptr,
+        QStringLiteral("Open %1 with").arg(QFileInfo(QString::fromStdString(forFile)).fileName()),
+        QStringLiteral("/usr/bin"));
+    if (program.isEmpty())
+        return std::nullopt;
+    return program.toStdString();
 }
 
 void installQtEventPump() {

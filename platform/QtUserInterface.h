@@ -14,6 +14,7 @@ public:
     MessageResult messageBox(const MessageBoxRequest& request) override;
     void showErrorReport(const std::string& text) override;
     void setMousePointer(MousePointer pointer) override;
+    std::optional<std::string> chooseProgram(const std::string& forFile) override;
 
 private:
     bool m_overrideCursor = false;

@@ -78,4 +78,10 @@ MessageResult HeadlessUserInterface::messageBox(const MessageBoxRequest& request
 
 void HeadlessUserInterface::showErrorReport(const std::string&) {}
 
+std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {
+    auto program = std::move(m_program);
+    m_program.reset();
+    return program;
+}
+
 } // namespace quillon::platform
