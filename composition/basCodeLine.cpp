@@ -303,7 +303,8 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         PrintLineNumber();
 
         trace.Checkpoint("Print tokens");
-        static std::vector<std::string_view> tokens;
+        // The message loop runs between tokens, so the tokens are this call's own.
+        std::vector<std::string_view> tokens;
         analysis::ParseVBString(line, tokens);
         state.PreviousToken.clear();
         std::string_view token;

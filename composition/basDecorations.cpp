@@ -31,6 +31,7 @@ namespace {
 
 constexpr int ErrFileNotFound = 53;
 constexpr int ErrPermissionDenied = 70;
+constexpr int ErrInvalidFileFormat = 321;
 constexpr double SeparatorGap = 100;
 constexpr int SeparatorLine = 2;
 constexpr int SeparatorPage = 3;
@@ -147,27 +148,15 @@ void showCoverSheetFailure(int number, const std::string& description) {
     platform::userInterface().messageBox(request);
 }
 
-// Lays the RTF out from the current position.
-template <class Surface> bool layOutRtf(Surface& surface, std::string_view rtf) {
-    if constexpr (requires { surface.setTextRTF(rtf); }) {
-        return surface.setTextRTF(rtf);
-    } else {
-        const surface::RtfReadResult read = surface::parseRtf(rtf);
-        if (!read.ok())
-            return false;
-        return surface.WriteText(surface::plainText(read.Text));
-    }
-}
-
 void renderCoverText(surface::PrintSurface& surface, std::string_view fileName,
                      const std::string& text) {
     if (endsWithAscii(fileName, ".rtf")) {
+        // Nothing read (a web address, or a file that could not be opened): an empty page.
+        if (text.empty())
+            return;
         surface.clearError();
-        if (!layOutRtf(surface, text))
-            showCoverSheetFailure(static_cast<int>(surface.ErrorCode()),
-                                  surface.ErrorDescription().empty()
-                                      ? surface::describeRtfError(surface::RtfError::NotRtf)
-                                      : surface.ErrorDescription());
+        if (!surface.setTextRTF(text))
+            showCoverSheetFailure(ErrInvalidFileFormat, surface.ErrorDescription());
         return;
     }
     if (!endsWithAscii(fileName, ".txt"))

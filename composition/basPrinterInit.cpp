@@ -84,6 +84,28 @@ void setZoom(surface::PrintSurface& surface, const options::clsOptions& options,
         inRange(options.ZoomMode, surface::ZoomFit::Stretch, surface::ZoomFit::Percentage));
 }
 
+// Border, pen, paragraph, preview colours and scale.
+void setAppearance(surface::PrintSurface& surface, const options::clsOptions& options,
+                   host::ErrorTrace& trace) {
+    trace.Checkpoint("Set PageBorder = " + std::to_string(options.PageBorder));
+    surface.setPageBorder(
+        inRange(options.PageBorder, surface::BorderStyle::All, surface::BorderStyle::TopAndBottom));
+    trace.Checkpoint("Set PenWidth = 1");
+    surface.setPenWidth(1);
+    trace.Checkpoint("Set PenColor = 0");
+    surface.setPenColor(0);
+    trace.Checkpoint("Set IndentLeft = 0");
+    surface.setIndentLeft(0);
+    trace.Checkpoint("Set SpaceAfter = 0");
+    surface.setSpaceAfter(0);
+    trace.Checkpoint("Set BackColor = " + std::to_string(surface::SystemColorWindow));
+    surface.setBackColor(surface::SystemColorWindow);
+    trace.Checkpoint("Set EmptyColor = " + std::to_string(surface::SystemColorAppWorkspace));
+    surface.setEmptyColor(surface::SystemColorAppWorkspace);
+    trace.Checkpoint("Set ScaleOutput = " + std::to_string(options.ScaleOutput));
+    surface.setScaleOutput(options.ScaleOutput);
+}
+
 } // namespace
 
 void setPrintRangeDialog(PrintRangeDialog* dialog) {
@@ -120,23 +142,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
         trace.Checkpoint("Set PrintQuality = " + std::to_string(options.PrintQuality));
         surface.setPrintQuality(options.PrintQuality);
         setZoom(surface, options, trace);
-        trace.Checkpoint("Set PageBorder = " + std::to_string(options.PageBorder));
-        surface.setPageBorder(inRange(options.PageBorder, surface::BorderStyle::All,
-                                      surface::BorderStyle::TopAndBottom));
-        trace.Checkpoint("Set PenWidth = 1");
-        surface.setPenWidth(1);
-        trace.Checkpoint("Set PenColor = 0");
-        surface.setPenColor(0);
-        trace.Checkpoint("Set IndentLeft = 0");
-        surface.setIndentLeft(0);
-        trace.Checkpoint("Set SpaceAfter = 0");
-        surface.setSpaceAfter(0);
-        trace.Checkpoint("Set BackColor = " + std::to_string(surface::SystemColorWindow));
-        surface.setBackColor(surface::SystemColorWindow);
-        trace.Checkpoint("Set EmptyColor = " + std::to_string(surface::SystemColorAppWorkspace));
-        surface.setEmptyColor(surface::SystemColorAppWorkspace);
-        trace.Checkpoint("Set ScaleOutput = " + std::to_string(options.ScaleOutput));
-        surface.setScaleOutput(options.ScaleOutput);
+        setAppearance(surface, options, trace);
         trace.Checkpoint("Clear Styles");
         surface.Styles().Clear();
         // The setting that takes 7 here is the paper bin: 7 is the bin the device picks itself,

@@ -186,3 +186,19 @@ TEST_F(DecorationsTest, aSeparatorPageTwiceInARowMakesOnePage) {
     EXPECT_EQ(surface.PageCount(), 2);
     EXPECT_TRUE(lines(2).empty());
 }
+
+TEST_F(DecorationsTest, anRtfCoverSheetThatIsNoRtfIsReportedAndAWebAddressGivesAnEmptyPage) {
+    startWithCoverSheet(folder.write("cover.rtf", "plain words"));
+    ASSERT_EQ(ui->shownMessages().size(), 1u);
+    EXPECT_EQ(ui->shownMessages()[0].Text.rfind(
+                  "Failure to render the Coversheet file. Error = 321 - ", 0),
+              0u)
+        << ui->shownMessages()[0].Text;
+    EXPECT_EQ(surface.PageCount(), 2);
+
+    ui->clearShownMessages();
+    startWithCoverSheet("HTTP://example.com/cover.rtf");
+    EXPECT_TRUE(ui->shownMessages().empty());
+    ASSERT_EQ(surface.PageCount(), 2);
+    EXPECT_TRUE(runs(1).empty());
+}
