@@ -40,9 +40,10 @@ template <class Step> void silently(Step&& step) {
     }
 }
 
+// The bytes of the first character of a text that is not empty.
 std::size_t characterLength(std::string_view text) {
     std::string_view rest = text;
-    return text.size() - rest.size() + analysis::GetNextChar(rest).size();
+    return analysis::GetNextChar(rest).size();
 }
 
 // The pieces of a string literal or comment, printed one by one so a long one wraps between

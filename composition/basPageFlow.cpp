@@ -95,8 +95,8 @@ void PrepareNewPage() {
     });
 }
 
-void KeepProcLinesTogether(int lineCount) {
-    host::ErrorTrace trace("basPageFlow", "KeepProcLinesTogether");
+void keepMemberTogether(int lineCount) {
+    host::ErrorTrace trace("basPageFlow", "keepMemberTogether");
     trace.runVoid([&] {
         if (!options::sharedOptions().KeepProcLinesTogether)
             return;
@@ -108,8 +108,8 @@ void KeepProcLinesTogether(int lineCount) {
     });
 }
 
-void OnSurfaceNewPage() {
-    host::ErrorTrace trace("basPageFlow", "OnSurfaceNewPage");
+void onSurfaceNewPage() {
+    host::ErrorTrace trace("basPageFlow", "onSurfaceNewPage");
     trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         if (surface.PageCount() > 0)
@@ -126,8 +126,8 @@ void OnSurfaceNewPage() {
     });
 }
 
-void OnSurfaceNewColumn() {
-    host::ErrorTrace trace("basPageFlow", "OnSurfaceNewColumn");
+void onSurfaceNewColumn() {
+    host::ErrorTrace trace("basPageFlow", "onSurfaceNewColumn");
     trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         surface.RefreshArea();
@@ -138,30 +138,30 @@ void OnSurfaceNewColumn() {
     });
 }
 
-void OnSurfaceAfterFooter() {
-    host::ErrorTrace trace("basPageFlow", "OnSurfaceAfterFooter");
+void onSurfaceAfterFooter() {
+    host::ErrorTrace trace("basPageFlow", "onSurfaceAfterFooter");
     trace.runVoid([&] {
         if (clsDrawConnections* drawer = existingConnectionDrawer())
-            drawer->FinishPage();
+            drawer->finishPage();
         if (options::sharedOptions().ResetLineNumbersOn == 2)
             host::runState().LineCounter = 1;
     });
 }
 
 void PageFlowEvents::NewPage() {
-    OnSurfaceNewPage();
+    onSurfaceNewPage();
     if (m_next)
         m_next->NewPage();
 }
 
 void PageFlowEvents::NewColumn() {
-    OnSurfaceNewColumn();
+    onSurfaceNewColumn();
     if (m_next)
         m_next->NewColumn();
 }
 
 void PageFlowEvents::AfterFooter() {
-    OnSurfaceAfterFooter();
+    onSurfaceAfterFooter();
     if (m_next)
         m_next->AfterFooter();
 }

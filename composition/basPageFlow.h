@@ -20,20 +20,20 @@ void NewColumn();
 void PrepareNewPage();
 // Before a member of lineCount lines, when the option KeepProcLinesTogether is set: a new page
 // (or column) when the member would not fit below the current position on a used page.
-void KeepProcLinesTogether(int lineCount);
+void keepMemberTogether(int lineCount);
 
 // What the surface's events do for the page flow. Jobs call them from their SurfaceEvents, or
 // use PageFlowEvents.
 //
 // A page begins: open connections move to its top, watermark, header and footer, border (none
 // on a cover sheet's page 1), position at the top left, progress.
-void OnSurfaceNewPage();
+void onSurfaceNewPage();
 // A column begins: position at its left; from the second column on, open connections move to
 // its top.
-void OnSurfaceNewColumn();
+void onSurfaceNewColumn();
 // A page's footer is done: the connections on it are finished; line numbers restart when the
 // option ResetLineNumbersOn is 2.
-void OnSurfaceAfterFooter();
+void onSurfaceAfterFooter();
 
 // The page flow's handling of a surface's events; the other events go to next, when given
 // (the preview window's own handling: errors, paging, zooming).

@@ -265,8 +265,8 @@ void clsDrawConnections::AdjustCoordinates(int AdjustmentReason) {
     });
 }
 
-void clsDrawConnections::FinishPage() {
-    host::ErrorTrace trace("clsDrawConnections", "FinishPage");
+void clsDrawConnections::finishPage() {
+    host::ErrorTrace trace("clsDrawConnections", "finishPage");
     trace.runVoid([&] {
         for (int i = 0; i <= m_tos; ++i)
             drawPending(m_stack[static_cast<std::size_t>(i)]);

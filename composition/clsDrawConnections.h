@@ -18,7 +18,7 @@ inline constexpr int AdjustForPage = 2;
 //
 // The line printer feeds it the first keyword of each line before printing it and asks for the
 // drawing at the end of the line. Each block's vertical line is drawn once per page or column, in
-// one piece, when the block closes, its page or column ends (FinishPage, AdjustCoordinates) or
+// one piece, when the block closes, its page or column ends (finishPage, AdjustCoordinates) or
 // the stack is emptied; ticks are drawn once.
 class clsDrawConnections {
 public:
@@ -45,7 +45,7 @@ public:
     // Draws the ticks of the line just printed and extends the open blocks' lines to it.
     bool DrawConnections();
     // Draws what is pending on the page being finished; call before the next page begins.
-    void FinishPage();
+    void finishPage();
 
     // The index of the top entry; -1 when empty.
     int Tos() const { return m_tos; }

@@ -151,17 +151,17 @@ TEST_F(CompositionTest, progressShowsLabelsAndPagesUnlessMinimised) {
 TEST_F(CompositionTest, keepingProcedureLinesTogetherBreaksOnlyAUsedPageThatIsTooFull) {
     options::sharedOptions().KeepProcLinesTogether = true;
     startJob();
-    KeepProcLinesTogether(1000);
+    keepMemberTogether(1000);
     EXPECT_EQ(surface.PageCount(), 1) << "a fresh page is never left empty";
     printLines({"x = 1"});
-    KeepProcLinesTogether(10);
+    keepMemberTogether(10);
     EXPECT_EQ(surface.PageCount(), 1);
-    KeepProcLinesTogether(1000);
+    keepMemberTogether(1000);
     EXPECT_EQ(surface.PageCount(), 2);
 
     options::sharedOptions().KeepProcLinesTogether = false;
     printLines({"y = 1"});
-    KeepProcLinesTogether(1000);
+    keepMemberTogether(1000);
     EXPECT_EQ(surface.PageCount(), 2);
 }
 
