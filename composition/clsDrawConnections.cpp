@@ -328,4 +328,9 @@ clsDrawConnections* existingConnectionDrawer() {
     return compositionState().Drawer.get();
 }
 
+void UnstackConnections() {
+    if (clsDrawConnections* drawer = existingConnectionDrawer())
+        drawer->UnstackAll();
+}
+
 } // namespace quillon::composition

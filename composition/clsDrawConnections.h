@@ -63,6 +63,8 @@ private:
 clsDrawConnections& connectionDrawer();
 // The drawer when it has been created, else null.
 clsDrawConnections* existingConnectionDrawer();
+// Closes every open connection of the drawer, when there is one (the options dialog's sample).
+void UnstackConnections();
 
 // The block-If test the indenter uses too: the line, trimmed, begins with "If " or "#If " and
 // has nothing but blanks after its " Then " once strings and the comment are removed, or has no

@@ -155,7 +155,7 @@ TEST_P(BlockShapeTest, drawsTicksAndLinesForTheBlocksItRecognises) {
     printTracking(c.Code);
     EXPECT_EQ(connectionDrawer().Tos() + 1, c.OpenAfterwards);
     // Members end with the stack emptied; what is still open is drawn to the last line.
-    connectionDrawer().UnstackAll();
+    UnstackConnections();
     const auto drawn = connections(1);
     EXPECT_EQ(static_cast<std::size_t>(std::count_if(drawn.begin(), drawn.end(), horizontal)),
               c.Ticks);
