@@ -97,7 +97,7 @@ bool PrintSurface::EndDoc() {
     closePage();
     m_state = DocState::Closed;
     hideProgress();
-    return m_preview || printPages(m_printFirst, m_printLast);
+    return m_preview || printChosenPages();
 }
 
 void PrintSurface::KillDoc() {

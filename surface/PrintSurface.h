@@ -372,6 +372,7 @@ private:
 
     bool fail(SurfaceError error, const std::string& detail = {});
     bool printPages(int firstPage, int lastPage);
+    bool printChosenPages();
     void showProgress(int page);
     void hideProgress();
     bool requireOpen();

@@ -5,6 +5,7 @@
 #include "surface/PrinterOutput.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillon::surface {
 namespace {
@@ -140,6 +141,14 @@ bool PrintSurface::printPages(int firstPage, int lastPage) {
     const PrintOutcome outcome = m_output->print(*m_document, request);
     hideProgress();
     return outcome.ok() || fail(outcome.Error, outcome.Detail);
+}
+
+// The pages the printer dialog chose go to one job only; the next prints the whole document
+// unless the dialog chooses again.
+bool PrintSurface::printChosenPages() {
+    const int first = std::exchange(m_printFirst, 1);
+    const int last = std::exchange(m_printLast, 0);
+    return printPages(first, last);
 }
 
 // ---- Progress -------------------------------------------------------------------------------

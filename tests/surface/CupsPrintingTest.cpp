@@ -98,13 +98,16 @@ TEST_F(CupsPrintingTest, devicesAreThePrintersOfTheServer) {
     EXPECT_EQ(surface.Device(), CupsTestServer::PdfPrinter);
     EXPECT_TRUE(headless->shownMessages().empty());
 
-    // The PDF printer's description: many sheets, one side, no trays to choose.
+    // The PDF printer's description: many sheets, no trays to choose, both sides.
     EXPECT_TRUE(surface.offersPaperSize(9));  // A4
     EXPECT_TRUE(surface.offersPaperSize(1));  // Letter
     EXPECT_FALSE(surface.offersPaperSize(6)); // Statement
     EXPECT_TRUE(surface.offersPaperBin(7));
     EXPECT_FALSE(surface.offersPaperBin(1));
-    EXPECT_FALSE(surface.setDuplex(3));
+    EXPECT_TRUE(surface.setDuplex(3));
+    ASSERT_TRUE(surface.setDevice(CupsTestServer::StoppedPrinter));
+    EXPECT_TRUE(surface.setDuplex(1));
+    EXPECT_FALSE(surface.setDuplex(2)) << "a one-sided printer";
     EXPECT_EQ(surface.ErrorCode(), SurfaceError::NotSupported);
 }
 
@@ -130,12 +133,14 @@ TEST_F(CupsPrintingTest, printJobSendsWhatTheHeadlessDialogChoseToTheDefaultPrin
     headless->presetPrintSetup(setup);
     ASSERT_EQ(surface.PrintDialog(PrintDialogKind::Printer), 1);
     EXPECT_EQ(surface.Device(), "") << "the default printer";
+    ASSERT_TRUE(surface.setDuplex(3));
     surface.setPreview(false);
     makePages(4);
     EXPECT_EQ(surface.ErrorCode(), SurfaceError::None) << surface.ErrorDescription();
     const std::vector<std::string> pdfs = server.waitForPdfs(1);
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(pdfPages(pdfs[0]), (std::vector<std::string>{"Listing page 3", "Listing page 4"}));
+    EXPECT_EQ(server.lastJobAttribute("sides"), "two-sided-long-edge");
 }
 
 TEST_F(CupsPrintingTest, aPrinterThatTakesNoJobsIsNotResponding) {

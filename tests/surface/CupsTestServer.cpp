@@ -172,7 +172,8 @@ bool CupsTestServer::writeConfiguration() {
     const std::string backend = "Out " + m_folder + "/out\n" + "AnonDirName " + m_folder +
                                 "/out\n" + "Spool " + m_folder + "/cups-pdf-spool\n" + "GSTmp " +
                                 m_folder + "/tmp\n" + "Log " + m_folder + "/log\n";
-    // The stock description, with copies left to the filters.
+    // The stock description, with copies left to the filters; the PDF printer's says it prints
+    // on both sides as well.
     std::string description = readFile(PdfPrinterDescription);
     const std::size_t firstLine = description.find('\n');
     if (firstLine == std::string::npos) {
@@ -180,10 +181,22 @@ bool CupsTestServer::writeConfiguration() {
         return false;
     }
     description.insert(firstLine + 1, "*cupsManualCopies: True\n");
+    std::string twoSided = description;
+    twoSided.insert(
+        firstLine + 1,
+        "*OpenUI *Duplex/Two-Sided: PickOne\n"
+        "*OrderDependency: 20 AnySetup *Duplex\n"
+        "*DefaultDuplex: None\n"
+        "*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
+        "*Duplex DuplexNoTumble/Long Edge: \"<</Duplex true/Tumble false>>setpagedevice\"\n"
+        "*Duplex DuplexTumble/Short Edge: \"<</Duplex true/Tumble true>>setpagedevice\"\n"
+        "*CloseUI: *Duplex\n");
     removeStaleSettings();
     if (!writeFile(m_folder + "/etc/cups-files.conf", files) ||
         !writeFile(m_folder + "/etc/cupsd.conf", daemon) ||
-        !writeFile(m_folder + "/pdf.ppd", description) || !writeFile(m_backendSettings, backend)) {
+        !writeFile(m_folder + "/pdf.ppd", twoSided) ||
+        !writeFile(m_folder + "/one-sided.ppd", description) ||
+        !writeFile(m_backendSettings, backend)) {
         m_unavailable = "the server's configuration cannot be written";
         return false;
     }
@@ -222,6 +235,7 @@ bool CupsTestServer::addPrinters() {
     const std::string log = m_folder + "/log/lpadmin.out";
     const std::string device = "cups-pdf:/quillon-test-" + std::to_string(::getpid());
     const std::string description = m_folder + "/pdf.ppd";
+    const std::string oneSided = m_folder + "/one-sided.ppd";
     // Without -E a new printer is stopped and refuses jobs. Cairo turns the PDF into the
     // PostScript cups-pdf takes with the text still text, so pdftotext reads what arrives.
     const bool added =
@@ -229,7 +243,7 @@ bool CupsTestServer::addPrinters() {
              "pdftops-renderer-default=pdftocairo"},
             log, nullptr) == 0 &&
         run({"lpadmin", "-d", PdfPrinter}, log, nullptr) == 0 &&
-        run({"lpadmin", "-p", StoppedPrinter, "-v", device, "-P", description}, log, nullptr) == 0;
+        run({"lpadmin", "-p", StoppedPrinter, "-v", device, "-P", oneSided}, log, nullptr) == 0;
     if (!added)
         m_unavailable = "lpadmin cannot add the printers: " + readFile(log);
     return added;
@@ -296,6 +310,31 @@ std::vector<std::string> CupsTestServer::waitForPdfs(int jobs, std::chrono::seco
     for (const fs::directory_entry& entry : files)
         paths.push_back(entry.path().string());
     return paths;
+}
+
+std::string CupsTestServer::lastJobAttribute(const char* name) const {
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < count; ++i)
+        last = std::max(last, list[i].id);
+    cupsFreeJobs(count, list);
+    if (last == 0)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string job = "ipp://localhost/jobs/" + std::to_string(last);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, job.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[256] = "";
+        ippAttributeString(attribute, text, sizeof text);
+        value = text;
+    }
+    ippDelete(response);
+    return value;
 }
 
 std::string CupsTestServer::logTail() const {

@@ -9,9 +9,10 @@ namespace quillon::surface::testing {
 
 // A print server of the test's own: cupsd listening only on a socket in a temporary folder,
 // with its configuration, spool and logs there too, and two printers on the cups-pdf backend:
-// PdfPrinter (the default, whose PDFs land in the temporary folder) and StoppedPrinter (which
-// takes no jobs). CUPS_SERVER points this process and its children at it. The printers leave
-// copies to the filters, so every copy arrives as pages of the PDF.
+// PdfPrinter (the default, whose PDFs land in the temporary folder; it says it prints on both
+// sides) and StoppedPrinter (one-sided, and it takes no jobs). CUPS_SERVER points this process
+// and its children at it. The printers leave copies to the filters, so every copy arrives as
+// pages of the PDF.
 //
 // cups-pdf reads its settings only from the system's CUPS folder: the server puts one file
 // there, named after this process, and removes it again (and any left by a test that was
@@ -34,6 +35,8 @@ public:
     // A job that stops or is aborted, or a timeout, fails the test with the server's log.
     std::vector<std::string> waitForPdfs(int jobs,
                                          std::chrono::seconds timeout = std::chrono::seconds(60));
+    // An attribute of the last job the server took, as text ("two-sided-long-edge").
+    std::string lastJobAttribute(const char* name) const;
     // The end of the server's error log, for failure messages.
     std::string logTail() const;
 

@@ -178,6 +178,10 @@ TEST_F(PrintSurfacePrintingTest, endDocSendsTheChosenPagesWhenNotPreviewing) {
     EXPECT_EQ(request.PrintQuality, -1);
     EXPECT_EQ(printedPages(), (std::vector<std::string>{"Page 2\n", "Page 3\n"}));
     EXPECT_EQ(surface.PageCount(), 4) << "the pages stay after printing";
+
+    makePages(3);
+    ASSERT_EQ(output->jobs.size(), 2u);
+    EXPECT_EQ(printedPages(1).size(), 3u) << "the pages chosen were for the job before";
 }
 
 TEST_F(PrintSurfacePrintingTest, endDocKeepsThePagesWhenPreviewing) {
