@@ -13,8 +13,16 @@ namespace {
 constexpr int Simplex = 1;
 constexpr int DuplexVertical = 3;
 
-std::string pageRange(int first, int last) {
-    return std::to_string(first) + (last > first ? "-" + std::to_string(last) : std::string());
+// Why pages first..last (last 0: to the end) cannot be printed from a document of pageCount
+// pages (0: not made yet); empty when they can.
+std::string rangeProblem(int first, int last, int pageCount) {
+    if (last > 0 && first > last)
+        return "the first page, " + std::to_string(first) + ", comes after the last, " +
+               std::to_string(last);
+    if (pageCount > 0 && first > pageCount)
+        return "page " + std::to_string(first) + " is not in the document, which has " +
+               std::to_string(pageCount) + (pageCount == 1 ? " page" : " pages");
+    return {};
 }
 
 // The progress text with the page number in place of its first "%d".
@@ -77,17 +85,15 @@ int PrintSurface::PrintDialog(PrintDialogKind kind) {
         platform::userInterface().printDialog(request);
     if (!answer)
         return 0;
+    const int first = std::max(1, answer->FirstPage);
+    const int last = std::max(0, answer->LastPage);
+    if (const std::string problem = rangeProblem(first, last, pageCount); !problem.empty()) {
+        fail(SurfaceError::InvalidArgument, problem);
+        return 0;
+    }
     // A printer the system does not know is refused rather than replaced by another one.
     if (answer->Printer != m_device && !setDevice(answer->Printer))
         return 0;
-    const int first = std::max(1, answer->FirstPage);
-    const int last = answer->LastPage > 0 ? answer->LastPage : 0;
-    if ((last > 0 && first > last) || (pageCount > 0 && first > pageCount)) {
-        fail(SurfaceError::InvalidArgument, "pages " + pageRange(first, last) +
-                                                " are not pages of the document (1-" +
-                                                std::to_string(std::max(1, pageCount)) + ")");
-        return 0;
-    }
     m_printFirst = first;
     m_printLast = pageCount > 0 && last > pageCount ? pageCount : last;
     setCopies(answer->Copies);
@@ -123,11 +129,10 @@ bool PrintSurface::PrintDoc(bool dialog, int firstPage, int lastPage) {
 bool PrintSurface::printPages(int firstPage, int lastPage) {
     const int count = PageCount();
     const int first = std::max(1, firstPage);
+    if (const std::string problem = rangeProblem(first, std::max(0, lastPage), count);
+        !problem.empty())
+        return fail(SurfaceError::InvalidArgument, problem);
     const int last = lastPage <= 0 ? count : std::min(lastPage, count);
-    if (first > last)
-        return fail(SurfaceError::InvalidArgument, "pages " + pageRange(first, lastPage) +
-                                                       " are not pages of the document (1-" +
-                                                       std::to_string(count) + ")");
     PrintRequest request;
     request.Device = m_device;
     request.Title = m_docName;

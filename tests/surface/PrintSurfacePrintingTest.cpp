@@ -128,6 +128,15 @@ TEST_F(PrintSurfacePrintingTest, cancelledOrRefusedDialogChangesNothing) {
     EXPECT_EQ(surface.ErrorDescription(), "Printer is not available: Basement");
     EXPECT_EQ(surface.Device(), "");
     EXPECT_EQ(surface.Copies(), 1);
+
+    makePages(5);
+    platform::PrintSetup pastTheEnd;
+    pastTheEnd.Printer = "Duplex";
+    pastTheEnd.FirstPage = 7;
+    headless->presetPrintSetup(pastTheEnd);
+    EXPECT_EQ(surface.PrintDialog(PrintDialogKind::Pages), 0);
+    EXPECT_EQ(surface.ErrorCode(), SurfaceError::InvalidArgument);
+    EXPECT_EQ(surface.Device(), "");
 }
 
 TEST_F(PrintSurfacePrintingTest, unknownDeviceKeepsTheCurrentOneWithoutAMessage) {
@@ -195,6 +204,7 @@ struct RangeCase {
     int Last;
     int PrintedFirst; // 0: refused
     int PrintedLast;
+    const char* Refusal = "";
 };
 
 class PrintDocRange : public PrintSurfacePrintingTest,
@@ -207,6 +217,7 @@ TEST_P(PrintDocRange, printsThePagesOfTheDocumentInTheRange) {
     if (c.PrintedFirst == 0) {
         EXPECT_FALSE(printed);
         EXPECT_EQ(surface.ErrorCode(), SurfaceError::InvalidArgument);
+        EXPECT_EQ(surface.ErrorDescription(), std::string("Invalid argument: ") + c.Refusal);
         EXPECT_TRUE(output->jobs.empty());
         return;
     }
@@ -223,8 +234,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, PrintDocRange,
                                            RangeCase{"onePage", 3, 3, 3, 3},
                                            RangeCase{"pastTheEnd", 4, 99, 4, 5},
                                            RangeCase{"zeroFirst", 0, 2, 1, 2},
-                                           RangeCase{"startsAfterTheEnd", 6, 9, 0, 0},
-                                           RangeCase{"backwards", 4, 2, 0, 0}),
+                                           RangeCase{"startsAfterTheEnd", 6, 9, 0, 0,
+                                                     "page 6 is not in the document, which "
+                                                     "has 5 pages"},
+                                           RangeCase{"backwards", 4, 2, 0, 0,
+                                                     "the first page, 4, comes after the "
+                                                     "last, 2"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PrintSurfacePrintingTest, printDocWithDialogTakesThePagesAndCopiesChosen) {
