@@ -35,9 +35,6 @@ constexpr const char* PdfPrinterDescription = "/usr/share/ppd/cups-pdf/CUPS-PDF_
 constexpr const char* SystemFolder = "/etc/cups";
 constexpr const char* SettingsPrefix = "cups-pdf-quillon-test-";
 
-bool isExecutable(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,8 +112,9 @@ CupsTestServer::~CupsTestServer() {
 }
 
 void CupsTestServer::start() {
+    // The backend is open to root alone: whether it is there is all another user can see.
     for (const char* program : {Daemon, PdfBackend}) {
-        if (!isExecutable(program)) {
+        if (!fs::exists(program)) {
             m_unavailable = std::string(program) + " is not installed (packages cups and "
                                                    "printer-driver-cups-pdf)";
             return;
