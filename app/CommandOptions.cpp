@@ -1,6 +1,7 @@
 // quillon options: shows and edits the stored options by their registry names.
 
 #include "app/Commands.h"
+#include "app/OptionOverride.h"
 #include "options/OptionTable.h"
 #include "options/basRegistry.h"
 #include "options/clsOptions.h"
@@ -252,26 +253,13 @@ int setTrace(const std::string& text) {
 int setOption(const std::string& name, const std::string& text) {
     if (isTrace(name))
         return setTrace(text);
-    const Entry* entry = findEntry(name);
-    if (!entry)
+    if (!findEntry(name))
         return badArguments("unknown option '" + name + "' (see 'quillon options list')");
-    OptionValue value;
-    std::string why;
-    if (!parseValue(*entry, text, value, why))
-        return badArguments(entry->Name + " " + why);
-
     clsOptions& options = options::sharedOptions();
     if (!loadStoredOptions(options))
         return ExitFailed;
-    // Saving validates: a value that validation would replace is refused, and nothing is saved.
-    clsOptions trial = options;
-    entry->Set(trial, value);
-    const std::string wanted = storedForm(entry->Get(trial));
-    trial.ValidateOptions();
-    if (storedForm(entry->Get(trial)) != wanted)
-        return badArguments(text + " is not a valid value for " + entry->Name +
-                            " (saving would make it " + storedForm(entry->Get(trial)) + ")");
-    entry->Set(options, value);
+    if (const std::string why = overrideOption(options, name, text); !why.empty())
+        return badArguments(why);
     if (!options.SaveOptions()) {
         std::cerr << "quillon: could not write the options to " << options::RegistryHive() << "\\"
                   << options::ProgramKey << "\n";
@@ -299,6 +287,26 @@ int resetOptions() {
 }
 
 } // namespace
+
+std::string overrideOption(clsOptions& options, const std::string& name, const std::string& text) {
+    const Entry* entry = findEntry(name);
+    if (!entry)
+        return "unknown option '" + name + "' (see 'quillon options list')";
+    OptionValue value;
+    std::string why;
+    if (!parseValue(*entry, text, value, why))
+        return entry->Name + " " + why;
+    // A value that validation would replace is refused rather than silently changed.
+    clsOptions trial = options;
+    entry->Set(trial, value);
+    const std::string wanted = storedForm(entry->Get(trial));
+    trial.ValidateOptions();
+    if (storedForm(entry->Get(trial)) != wanted)
+        return text + " is not a valid value for " + entry->Name + " (saving would make it " +
+               storedForm(entry->Get(trial)) + ")";
+    entry->Set(options, value);
+    return {};
+}
 
 int runOptions(const std::vector<std::string>& args) {
     const std::string action = args.empty() ? std::string() : args.front();

@@ -20,6 +20,7 @@ private:
 
 // Error numbers the program tests for.
 inline constexpr int ErrSubscriptOutOfRange = 9;
+inline constexpr int ErrTypeMismatch = 13;
 inline constexpr int ErrInvalidProcedureCall = 5;
 inline constexpr int ErrFormAlreadyShown = 400;
 inline constexpr int ErrProjectUnviewable = 50289;

@@ -3,6 +3,8 @@
 #include "platform/EventPump.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -156,6 +158,16 @@ void QtUserInterface::showProgress(const std::string& text, int) {
 void QtUserInterface::hideProgress() {
     if (m_progressWindow)
         m_progressWindow->hide();
+}
+
+std::optional<std::string> QtUserInterface::chooseProgram(const std::string& forFile) {
+    const QString program = QFileDialog::getOpenFileName(
+        nullptr,
+        QStringLiteral("Open %1 with").arg(QFileInfo(QString::fromStdString(forFile)).fileName()),
+        QStringLiteral("/usr/bin"));
+    if (program.isEmpty())
+        return std::nullopt;
+    return program.toStdString();
 }
 
 void installQtEventPump() {

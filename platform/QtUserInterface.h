@@ -20,6 +20,7 @@ public:
     MessageResult messageBox(const MessageBoxRequest& request) override;
     void showErrorReport(const std::string& text) override;
     void setMousePointer(MousePointer pointer) override;
+    std::optional<std::string> chooseProgram(const std::string& forFile) override;
     std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
     void showProgress(const std::string& text, int page) override;
     void hideProgress() override;

@@ -159,4 +159,10 @@ void HeadlessUserInterface::writeProgressLine(const std::string& text) {
     m_progressWidth = width;
 }
 
+std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {
+    auto program = std::move(m_program);
+    m_program.reset();
+    return program;
+}
+
 } // namespace quillon::platform

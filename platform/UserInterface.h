@@ -67,6 +67,8 @@ public:
     // An error report of the error trace; only called when interactive.
     virtual void showErrorReport(const std::string& text) = 0;
     virtual void setMousePointer(MousePointer pointer) = 0;
+    // Lets the user pick a program to open the file with; empty when cancelled.
+    virtual std::optional<std::string> chooseProgram(const std::string& forFile) = 0;
     // Nothing when the user cancels.
     virtual std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) = 0;
     // The print surface's own progress window: one line naming the page made, printed or
@@ -104,12 +106,15 @@ public:
     MessageResult messageBox(const MessageBoxRequest& request) override;
     void showErrorReport(const std::string& text) override;
     void setMousePointer(MousePointer pointer) override { m_pointer = pointer; }
+    // The preset program, once; none (cancelled) without a preset.
+    std::optional<std::string> chooseProgram(const std::string& forFile) override;
     std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
     void showProgress(const std::string& text, int page) override;
     void hideProgress() override;
 
     // The next answers, used in order before falling back to the default button.
     void presetAnswer(MessageResult answer) { m_presets.push_back(answer); }
+    void presetProgram(std::string program) { m_program = std::move(program); }
     const std::vector<MessageBoxRequest>& shownMessages() const { return m_shown; }
     void clearShownMessages() { m_shown.clear(); }
     MousePointer mousePointer() const { return m_pointer; }
@@ -127,6 +132,7 @@ private:
     bool m_echo;
     std::deque<MessageResult> m_presets;
     std::vector<MessageBoxRequest> m_shown;
+    std::optional<std::string> m_program;
     MousePointer m_pointer = MousePointer::Default;
     std::deque<PrintSetup> m_printSetups;
     std::vector<PrintDialogRequest> m_printDialogs;

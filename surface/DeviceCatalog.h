@@ -15,8 +15,11 @@ public:
     // Windows paper-size codes (1 Letter, 9 A4, 256 custom) and paper-bin codes (7 automatic).
     virtual bool offersPaperSize(const std::string& device, int windowsPaperCode) const = 0;
     virtual bool offersPaperBin(const std::string& device, int windowsBinCode) const = 0;
-    // Whether the device prints on both sides of the sheet.
-    virtual bool offersDuplex(const std::string& device) const = 0;
+    // Whether the device prints on both sides of the sheet; a catalog that cannot tell says yes.
+    virtual bool offersDuplex(const std::string& device) const {
+        (void)device;
+        return true;
+    }
 };
 
 // No printer at all: no names, and no device can refuse a paper size, a bin or duplex.
@@ -26,7 +29,6 @@ public:
     std::string defaultDeviceName() const override { return {}; }
     bool offersPaperSize(const std::string&, int) const override { return true; }
     bool offersPaperBin(const std::string&, int) const override { return true; }
-    bool offersDuplex(const std::string&) const override { return true; }
 };
 
 // The catalog new surfaces use: NoDeviceCatalog until the program installs the printers' one

@@ -36,6 +36,14 @@ enum class BorderStyle : int {
     ColumnsTopAndBottom = 6,
     All = 7,
 };
+// The lines a border style draws: top, bottom, both sides, and the dividers between columns.
+struct BorderParts {
+    bool Top = false;
+    bool Bottom = false;
+    bool Sides = false;
+    bool Dividers = false;
+};
+BorderParts borderParts(BorderStyle style);
 enum class Alignment : int { Left = 0, Centre = 1, Right = 2 };
 enum class ZoomFit : int {
     Percentage = 0,
@@ -266,6 +274,12 @@ public:
     // The first page at or after firstPage holding the text as whole words, 0 if none; case is
     // ignored unless matchCase.
     int SearchText(std::string_view text, bool matchCase, int firstPage) const;
+    // Lays out RTF text (a cover sheet) from the current position: paragraphs with their
+    // alignment, indents, spacing, tab stops and fonts, words wrapped at the printable width,
+    // "\page" starting a new page; CurrentY ends below the text. The surface's font is kept; text
+    // naming no font takes its name. False when the text is not RTF, or when it exceeds the
+    // reader's limits (what was read before the limit is laid out).
+    bool setTextRTF(std::string_view rtf);
 
     // Drawing.
     std::uint32_t PenColor() const { return m_penColor; }
@@ -359,6 +373,7 @@ public:
 
 private:
     friend class TablePlacement;
+    friend class RichTextLayout;
 
     struct LineState {
         std::size_t FirstItem = 0;

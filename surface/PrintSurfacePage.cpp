@@ -81,6 +81,28 @@ void PrintSurface::drawHeaderFooter(Page& page) {
     drawBand(page, m_footer, footerTop, RunRole::Footer);
 }
 
+BorderParts borderParts(BorderStyle style) {
+    switch (style) {
+    case BorderStyle::None:
+        return {};
+    case BorderStyle::Bottom:
+        return {false, true, false, false};
+    case BorderStyle::Top:
+        return {true, false, false, false};
+    case BorderStyle::TopAndBottom:
+        return {true, true, false, false};
+    case BorderStyle::Box:
+        return {true, true, true, false};
+    case BorderStyle::Columns:
+        return {false, false, false, true};
+    case BorderStyle::ColumnsTopAndBottom:
+        return {true, true, false, true};
+    case BorderStyle::All:
+        return {true, true, true, true};
+    }
+    return {};
+}
+
 void PrintSurface::drawBorder(Page& page) {
     const double left = std::max(0.0, m_marginLeft - BorderGap);
     const double right = std::min(page.width(), page.width() - m_marginRight + BorderGap);
@@ -93,41 +115,17 @@ void PrintSurface::drawBorder(Page& page) {
         for (int column = 2; column <= m_columns; ++column)
             vertical(columnLeft(column) - m_columnSpacing / 2);
     };
-    switch (m_pageBorder) {
-    case BorderStyle::None:
-        break;
-    case BorderStyle::Bottom:
-        horizontal(bottom);
-        break;
-    case BorderStyle::Top:
+    const BorderParts parts = borderParts(m_pageBorder);
+    if (parts.Top)
         horizontal(top);
-        break;
-    case BorderStyle::TopAndBottom:
-        horizontal(top);
+    if (parts.Bottom)
         horizontal(bottom);
-        break;
-    case BorderStyle::Box:
-        horizontal(top);
-        horizontal(bottom);
+    if (parts.Sides) {
         vertical(left);
         vertical(right);
-        break;
-    case BorderStyle::Columns:
-        columns();
-        break;
-    case BorderStyle::ColumnsTopAndBottom:
-        columns();
-        horizontal(top);
-        horizontal(bottom);
-        break;
-    case BorderStyle::All:
-        horizontal(top);
-        horizontal(bottom);
-        vertical(left);
-        vertical(right);
-        columns();
-        break;
     }
+    if (parts.Dividers)
+        columns();
 }
 
 } // namespace quillon::surface

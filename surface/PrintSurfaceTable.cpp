@@ -453,42 +453,21 @@ void PrintSurface::drawTableBorders(const std::vector<double>& edges, double lef
         for (std::size_t c = 1; c + 1 < edges.size(); ++c)
             vertical(left + edges[c]);
     };
-    switch (m_tableBorders) {
-    case BorderStyle::None:
-        break;
-    case BorderStyle::Bottom:
-        horizontal(bottom);
-        break;
-    case BorderStyle::Top:
+    const BorderParts parts = borderParts(m_tableBorders);
+    if (parts.Top)
         horizontal(top);
-        break;
-    case BorderStyle::TopAndBottom:
-        horizontal(top);
+    if (parts.Bottom)
         horizontal(bottom);
-        break;
-    case BorderStyle::Box:
-        horizontal(top);
-        horizontal(bottom);
+    if (parts.Sides) {
         vertical(left);
         vertical(right);
-        break;
-    case BorderStyle::Columns:
+    }
+    if (parts.Dividers)
         inner();
-        break;
-    case BorderStyle::ColumnsTopAndBottom:
-        inner();
-        horizontal(top);
-        horizontal(bottom);
-        break;
-    case BorderStyle::All:
-        horizontal(top);
-        horizontal(bottom);
-        vertical(left);
-        vertical(right);
-        inner();
+    // Every line of the grid: the rows are divided too.
+    if (m_tableBorders == BorderStyle::All) {
         for (std::size_t r = 1; r < rowTops.size(); ++r)
             horizontal(rowTops[r]);
-        break;
     }
 }
 

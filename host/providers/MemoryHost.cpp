@@ -23,18 +23,6 @@ std::shared_ptr<T> itemNamed(const std::vector<std::shared_ptr<T>>& items, std::
     raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + std::string(name));
 }
 
-std::string procOfLine(const ModuleSource& source, long line, model::ProcKind& kind) {
-    if (line < 1 || line > source.lineCount())
-        raiseError(ErrInvalidProcedureCall, "Invalid procedure call or argument");
-    const ProcedureRange* p = source.procedureOfLine(line);
-    kind = p ? p->Kind : model::ProcKind::Proc;
-    return p ? p->Name : std::string();
-}
-
-long countLines(const ProcedureRange& p) {
-    return p.EndLine - p.StartLine + 1;
-}
-
 } // namespace
 
 std::shared_ptr<model::Reference> MemoryReferences::Item(long index) const {
@@ -70,26 +58,6 @@ std::shared_ptr<MemoryCodeModule> MemoryCodeModule::create(ModuleSource source,
     module->m_parent = std::move(parent);
     module->m_pane = std::make_shared<MemoryCodePane>(module);
     return module;
-}
-
-std::string MemoryCodeModule::Lines(long first, long count) const {
-    return m_source.joinedLines(first, count);
-}
-
-std::string MemoryCodeModule::ProcOfLine(long line, model::ProcKind& kind) const {
-    return procOfLine(m_source, line, kind);
-}
-
-long MemoryCodeModule::ProcStartLine(std::string_view name, model::ProcKind kind) const {
-    return m_source.procedure(name, kind).StartLine;
-}
-
-long MemoryCodeModule::ProcBodyLine(std::string_view name, model::ProcKind kind) const {
-    return m_source.procedure(name, kind).BodyLine;
-}
-
-long MemoryCodeModule::ProcCountLines(std::string_view name, model::ProcKind kind) const {
-    return countLines(m_source.procedure(name, kind));
 }
 
 std::shared_ptr<model::VBComponent> MemoryCodeModule::Parent() const {
@@ -162,31 +130,10 @@ std::shared_ptr<MemoryProject> MemoryVBE::addProject(ProjectData data) {
     return project;
 }
 
-void MemoryVBE::adoptProject(std::shared_ptr<MemoryProject> project)
-{
+void MemoryVBE::adoptProject(std::shared_ptr<MemoryProject> project) {
     if (!m_activeProject)
         m_activeProject = project;
     m_projects->items().push_back(std::move(project));
-}
-
-std::string MemoryModule::Lines(long first, long count) const {
-    return m_source.joinedLines(first, count);
-}
-
-std::string MemoryModule::ProcOfLine(long line, model::ProcKind& kind) const {
-    return procOfLine(m_source, line, kind);
-}
-
-long MemoryModule::ProcStartLine(std::string_view name, model::ProcKind kind) const {
-    return m_source.procedure(name, kind).StartLine;
-}
-
-long MemoryModule::ProcBodyLine(std::string_view name, model::ProcKind kind) const {
-    return m_source.procedure(name, kind).BodyLine;
-}
-
-long MemoryModule::ProcCountLines(std::string_view name, model::ProcKind kind) const {
-    return countLines(m_source.procedure(name, kind));
 }
 
 std::shared_ptr<model::Module> MemoryModules::Item(long index) const {

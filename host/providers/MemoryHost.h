@@ -57,6 +57,39 @@ private:
     std::vector<std::shared_ptr<MemoryReference>> m_items;
 };
 
+// The line and procedure operations over a ModuleSource, shared by the editor's code modules
+// and Access modules.
+template <class Interface> class SourceModule : public Interface {
+public:
+    long CountOfLines() const override { return m_source.lineCount(); }
+    long CountOfDeclarationLines() const override { return m_source.declarationLines(); }
+    std::string Lines(long first, long count) const override {
+        return m_source.joinedLines(first, count);
+    }
+    std::string ProcOfLine(long line, model::ProcKind& kind) const override {
+        return procedureOfLine(m_source, line, kind);
+    }
+    long ProcStartLine(std::string_view name, model::ProcKind kind) const override {
+        return m_source.procedure(name, kind).StartLine;
+    }
+    long ProcBodyLine(std::string_view name, model::ProcKind kind) const override {
+        return m_source.procedure(name, kind).BodyLine;
+    }
+    long ProcCountLines(std::string_view name, model::ProcKind kind) const override {
+        const ProcedureRange& p = m_source.procedure(name, kind);
+        return p.EndLine - p.StartLine + 1;
+    }
+
+    const ModuleSource& source() const { return m_source; }
+
+protected:
+    explicit SourceModule(ModuleSource source)
+        : m_source(std::move(source)) {}
+
+private:
+    ModuleSource m_source;
+};
+
 class MemoryCodeModule;
 
 class MemoryCodePane : public model::CodePane {
@@ -75,29 +108,19 @@ private:
 
 class MemoryComponent;
 
-class MemoryCodeModule : public model::CodeModule,
+class MemoryCodeModule : public SourceModule<model::CodeModule>,
                          public std::enable_shared_from_this<MemoryCodeModule> {
 public:
     static std::shared_ptr<MemoryCodeModule> create(ModuleSource source,
                                                     std::weak_ptr<MemoryComponent> parent);
 
-    long CountOfLines() const override { return m_source.lineCount(); }
-    long CountOfDeclarationLines() const override { return m_source.declarationLines(); }
-    std::string Lines(long first, long count) const override;
-    std::string ProcOfLine(long line, model::ProcKind& kind) const override;
-    long ProcStartLine(std::string_view name, model::ProcKind kind) const override;
-    long ProcBodyLine(std::string_view name, model::ProcKind kind) const override;
-    long ProcCountLines(std::string_view name, model::ProcKind kind) const override;
     std::shared_ptr<model::CodePane> CodePane() const override { return m_pane; }
     std::shared_ptr<model::VBComponent> Parent() const override;
 
-    const ModuleSource& source() const { return m_source; }
-
 private:
     explicit MemoryCodeModule(ModuleSource source)
-        : m_source(std::move(source)) {}
+        : SourceModule(std::move(source)) {}
 
-    ModuleSource m_source;
     std::weak_ptr<MemoryComponent> m_parent;
     std::shared_ptr<MemoryCodePane> m_pane;
 };
@@ -236,28 +259,18 @@ private:
     std::shared_ptr<model::VBE> m_vbe;
 };
 
-class MemoryModule : public model::Module {
+class MemoryModule : public SourceModule<model::Module> {
 public:
     MemoryModule(std::string name, int type, ModuleSource source)
-        : m_name(std::move(name))
-        , m_type(type)
-        , m_source(std::move(source)) {}
+        : SourceModule(std::move(source))
+        , m_name(std::move(name))
+        , m_type(type) {}
     std::string Name() const override { return m_name; }
     int Type() const override { return m_type; }
-    long CountOfLines() const override { return m_source.lineCount(); }
-    long CountOfDeclarationLines() const override { return m_source.declarationLines(); }
-    std::string Lines(long first, long count) const override;
-    std::string ProcOfLine(long line, model::ProcKind& kind) const override;
-    long ProcStartLine(std::string_view name, model::ProcKind kind) const override;
-    long ProcBodyLine(std::string_view name, model::ProcKind kind) const override;
-    long ProcCountLines(std::string_view name, model::ProcKind kind) const override;
-
-    const ModuleSource& source() const { return m_source; }
 
 private:
     std::string m_name;
     int m_type;
-    ModuleSource m_source;
 };
 
 class MemoryModules : public model::Modules {

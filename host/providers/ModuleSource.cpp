@@ -176,6 +176,14 @@ long gluedEnd(const std::vector<Statement>& statements, std::size_t index) {
 
 } // namespace
 
+std::string procedureOfLine(const ModuleSource& source, long line, model::ProcKind& kind) {
+    if (line < 1 || line > source.lineCount())
+        raiseError(ErrInvalidProcedureCall, "Invalid procedure call or argument");
+    const ProcedureRange* p = source.procedureOfLine(line);
+    kind = p ? p->Kind : model::ProcKind::Proc;
+    return p ? p->Name : std::string();
+}
+
 std::vector<std::string> splitPhysicalLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -64,6 +64,10 @@ private:
     std::vector<ProcedureRange> m_procedures;
 };
 
+// The procedure holding the line and its kind (empty name in the declarations); raises a
+// quillon::Error for a line outside the module, as the host does.
+std::string procedureOfLine(const ModuleSource& source, long line, model::ProcKind& kind);
+
 // Splits text into physical lines at CR LF, LF or lone CR; a final line end adds no line.
 std::vector<std::string> splitPhysicalLines(std::string_view text);
 // True when a physical line continues on the next one (ends with a blank and an underscore).

@@ -365,6 +365,17 @@ RegistryResult HiveStore::childKey(KeyId parent, std::string_view name, KeyId& c
     return RegistryResult::Success;
 }
 
+RegistryResult HiveStore::descend(KeyId parent, std::string_view path, KeyId& key) {
+    if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
+        return result;
+    key = parent;
+    for (std::string_view name : splitKeyPath(path)) {
+        if (RegistryResult result = childKey(key, name, key); result != RegistryResult::Success)
+            return result;
+    }
+    return RegistryResult::Success;
+}
+
 RegistryResult HiveStore::hasSubKeys(KeyId key, bool& has) {
     Query query(statement("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"));
     if (!query.prepared())
@@ -535,13 +546,9 @@ RegistryResult HiveStore::deleteKey(KeyId parent, std::string_view path) {
     return write(
         [&] {
             KeyId key = parent;
-            if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
+            if (RegistryResult result = descend(parent, path, key);
+                result != RegistryResult::Success)
                 return result;
-            for (std::string_view name : splitKeyPath(path)) {
-                if (RegistryResult result = childKey(key, name, key);
-                    result != RegistryResult::Success)
-                    return result;
-            }
             bool has = false;
             if (RegistryResult result = hasSubKeys(key, has); result != RegistryResult::Success)
                 return result;
@@ -566,13 +573,9 @@ RegistryResult HiveStore::deleteTree(KeyId parent, std::string_view path) {
     return write(
         [&] {
             KeyId key = parent;
-            if (RegistryResult result = keyExists(parent); result != RegistryResult::Success)
+            if (RegistryResult result = descend(parent, path, key);
+                result != RegistryResult::Success)
                 return result;
-            for (std::string_view name : splitKeyPath(path)) {
-                if (RegistryResult result = childKey(key, name, key);
-                    result != RegistryResult::Success)
-                    return result;
-            }
             static constexpr const char* Tree =
                 "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
                 "SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";

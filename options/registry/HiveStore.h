@@ -89,6 +89,8 @@ private:
     RegistryResult lastError(int code) const;
     RegistryResult keyExists(KeyId key);
     RegistryResult childKey(KeyId parent, std::string_view name, KeyId& child);
+    // The existing key at path below parent, inside the caller's transaction.
+    RegistryResult descend(KeyId parent, std::string_view path, KeyId& key);
     RegistryResult hasSubKeys(KeyId key, bool& has);
     template <class Body> RegistryResult read(Body&& body);
     template <class Body> RegistryResult write(Body&& body, bool mayCreateFile);

@@ -1,0 +1,134 @@
+#include "export/basExport.h"
+#include "export/DesktopOpener.h"
+#include "platform/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace quillon;
+using namespace quillon::exporting;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FakeOpener : public DesktopOpener {
+public:
+    int result = OpenSucceeded;
+    std::vector<std::string> opened;
+    std::vector<std::pair<std::string, std::string>> openedWith;
+
+    int open(const std::string& path) override {
+        opened.push_back(path);
+        return result;
+    }
+    bool openWith(const std::string& program, const std::string& path) override {
+        openedWith.emplace_back(program, path);
+        return true;
+    }
+};
+
+class ViewExportedFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto ui = std::make_unique<platform::HeadlessUserInterface>(false);
+        m_ui = ui.get();
+        platform::setUserInterface(std::move(ui));
+        setDesktopOpener(&m_opener);
+        m_folder = fs::temp_directory_path() / "quillon-view-exported";
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        setDesktopOpener(nullptr);
+        platform::setUserInterface(nullptr);
+        fs::remove_all(m_folder);
+    }
+    std::string file(const std::string& name) {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "x";
+        return path.string();
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_ui->shownMessages())
+            texts.push_back(m.Text);
+        return texts;
+    }
+
+    FakeOpener m_opener;
+    platform::HeadlessUserInterface* m_ui = nullptr;
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(ViewExportedFileTest, pagedHtmlOpensTheFirstPageWhenItExists) {
+    const std::string path = (m_folder / "code.html").string();
+    ViewExportedFile(path, ExportHtmlPaged);
+    const std::string first = file("code1.html");
+    ViewExportedFile(path, ExportHtmlPagedVisible);
+    ViewExportedFile(path, ExportHtmlPlain);
+    EXPECT_EQ(m_opener.opened, (std::vector<std::string>{path, first, path}));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
+    m_opener.result = OpenFileNotFound;
+    ViewExportedFile(file("code.rtf"), ExportRtf);
+    m_opener.result = 17;
+    ViewExportedFile(file("code.rtf"), ExportRtf);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Failure to open the exported file. File not found",
+                              "Failure to open the exported file. An error occurred occurred "
+                              "whilst trying to open or print the selected file."}));
+}
+
+TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
+    m_opener.result = OpenNoAssociation;
+    const std::string pdf = file("code.pdf");
+
+    m_ui->presetAnswer(platform::MessageResult::No);
+    ViewExportedFile(pdf, ExportPdf);
+    EXPECT_TRUE(m_opener.openedWith.empty());
+
+    m_ui->presetAnswer(platform::MessageResult::Yes);
+    ViewExportedFile(pdf, ExportPdf);
+    EXPECT_TRUE(m_opener.openedWith.empty()) << "cancelling the chooser opens nothing";
+
+    m_ui->presetAnswer(platform::MessageResult::Yes);
+    m_ui->presetProgram("/usr/bin/evince; rm -rf ~");
+    ViewExportedFile(pdf, ExportPdf);
+    ASSERT_EQ(m_opener.openedWith.size(), 1u);
+    EXPECT_EQ(m_opener.openedWith[0].first, "/usr/bin/evince; rm -rf ~");
+    EXPECT_EQ(m_opener.openedWith[0].second, pdf);
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages()[0], "The exported file cannot be viewed as there is no application "
+                             "associated with this file type. \r\rDo you want to locate an "
+                             "application for viewing this file?");
+}
+
+TEST(OpenResultMessage, mapsTheShellResults) {
+    EXPECT_EQ(openResultMessage(0), "Out of memory");
+    EXPECT_EQ(openResultMessage(3), "Path not found");
+    EXPECT_EQ(openResultMessage(5), "Path/file access error");
+    EXPECT_EQ(openResultMessage(26), "A sharing violation occurred.");
+    EXPECT_EQ(openResultMessage(31), "");
+    EXPECT_EQ(openResultMessage(42), "");
+}
+
+TEST(XdgOpener, tellsMissingFilesAndFoldersApartWithoutStartingAnything) {
+    XdgOpener opener;
+    const fs::path folder = fs::temp_directory_path();
+    EXPECT_EQ(opener.open((folder / "quillon-no-such-file.pdf").string()), OpenFileNotFound);
+    EXPECT_EQ(opener.open("/no/such/folder/code.pdf"), OpenPathNotFound);
+}
+
+TEST(ExportNames, pagedHtmlPagesAndExtensions) {
+    EXPECT_EQ(pagedHtmlFileName("/out/code.html", 1), "/out/code1.html");
+    EXPECT_EQ(pagedHtmlFileName("/out/code.html", 12), "/out/code12.html");
+    EXPECT_EQ(exportExtension(ExportRtf), "rtf");
+    EXPECT_EQ(exportExtension(ExportPdf), "pdf");
+    EXPECT_EQ(exportExtension(ExportHtmlPlain), "html");
+}
