@@ -1,5 +1,6 @@
 #include "composition/basDecorations.h"
 
+#include "analysis/TextRoutines.h"
 #include "codemodel/basMembers.h"
 #include "composition/CompositionState.h"
 #include "composition/basCodeLine.h"
@@ -11,6 +12,7 @@
 #include "host/basCommonRoutines.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/Unicode.h"
 #include "platform/UserInterface.h"
 #include "surface/Colors.h"
 #include "surface/Picture.h"
@@ -36,64 +38,13 @@ constexpr double SeparatorGap = 100;
 constexpr int SeparatorLine = 2;
 constexpr int SeparatorPage = 3;
 
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-std::size_t findAscii(std::string_view text, std::string_view piece, std::size_t from = 0) {
-    for (std::size_t at = from; at + piece.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < piece.size() && lowerAscii(text[at + i]) == lowerAscii(piece[i]))
-            ++i;
-        if (i == piece.size())
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-bool startsWithAscii(std::string_view text, std::string_view prefix) {
-    return findAscii(text.substr(0, prefix.size()), prefix) == 0;
-}
-
-bool endsWithAscii(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           findAscii(text.substr(text.size() - suffix.size()), suffix) == 0;
-}
-
-void replaceAllAscii(std::string& text, std::string_view marker, const std::string& value) {
-    for (std::size_t at = findAscii(text, marker); at != std::string::npos;
-         at = findAscii(text, marker, at + value.size()))
-        text.replace(at, marker.size(), value);
-}
-
-// Environment variables in per-cent signs, as ReplaceEnvironmentVariables expands them, with
-// each value escaped for RTF and its per-cent signs written as hexadecimal escapes, so a value
-// is neither markup nor expanded again.
-void expandEnvironmentRtf(std::string& text) {
-    for (int round = 0; round < 10000; ++round) {
-        const std::size_t open = text.find('%');
-        if (open == std::string::npos)
-            return;
-        const std::size_t close = text.find('%', open + 1);
-        if (close == std::string::npos || close == open + 1)
-            return;
-        const std::string name = text.substr(open + 1, close - open - 1);
-        const char* value = std::getenv(name.c_str());
-        std::string escaped;
-        for (char c : surface::escapeRtfText(value ? value : ""))
-            escaped += c == '%' ? std::string("\\'25") : std::string(1, c);
-        const std::string marker = "%" + name + "%";
-        for (std::size_t at = text.find(marker); at != std::string::npos;
-             at = text.find(marker, at + escaped.size()))
-            text.replace(at, marker.size(), escaped);
-    }
+// The per-cent signs of an environment value in an RTF cover sheet are hexadecimal escapes, so
+// the value is neither markup nor expanded again.
+std::string rtfValue(std::string_view value) {
+    std::string escaped;
+    for (char c : surface::escapeRtfText(value))
+        escaped += c == '%' ? std::string("\\'25") : std::string(1, c);
+    return escaped;
 }
 
 std::shared_ptr<host::model::VBProject> coverProject() {
@@ -150,7 +101,7 @@ void showCoverSheetFailure(int number, const std::string& description) {
 
 void renderCoverText(surface::PrintSurface& surface, std::string_view fileName,
                      const std::string& text) {
-    if (endsWithAscii(fileName, ".rtf")) {
+    if (analysis::EndsWith(fileName, ".rtf")) {
         // Nothing read (a web address, or a file that could not be opened): an empty page.
         if (text.empty())
             return;
@@ -159,7 +110,7 @@ void renderCoverText(surface::PrintSurface& surface, std::string_view fileName,
             showCoverSheetFailure(ErrInvalidFileFormat, surface.ErrorDescription());
         return;
     }
-    if (!endsWithAscii(fileName, ".txt"))
+    if (!analysis::EndsWith(fileName, ".txt"))
         return;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find("\r\n", start);
@@ -197,29 +148,31 @@ private:
 
 std::string fillCoverSheet(std::string text, bool rtf) {
     if (rtf)
-        expandEnvironmentRtf(text);
+        host::ReplaceEnvironmentVariables(text, rtfValue);
     else
         host::ReplaceEnvironmentVariables(text);
     const auto value = [rtf](const std::string& plain) {
         return rtf ? surface::escapeRtfText(plain) : plain;
     };
-    const bool wantsProject = findAscii(text, "<Project Name>") != std::string::npos ||
-                              findAscii(text, "<Project Version>") != std::string::npos;
+    const bool wantsProject =
+        platform::findIgnoreCase(text, "<Project Name>") != std::string::npos ||
+        platform::findIgnoreCase(text, "<Project Version>") != std::string::npos;
     // Without a project (the Access host has none) its placeholders are left empty.
     const std::shared_ptr<host::model::VBProject> project = wantsProject ? coverProject() : nullptr;
     if (wantsProject) {
-        replaceAllAscii(text, "<Project Name>", value(project ? project->Description() : ""));
-        replaceAllAscii(text, "<Project Version>",
-                        value(project ? codemodel::ProjectVersion(project.get()) : ""));
+        analysis::replaceAll(text, "<Project Name>", value(project ? project->Description() : ""));
+        analysis::replaceAll(text, "<Project Version>",
+                             value(project ? codemodel::ProjectVersion(project.get()) : ""));
     }
-    replaceAllAscii(text, "<Today>", value(generalDate()));
+    analysis::replaceAll(text, "<Today>", value(generalDate()));
     return text;
 }
 
 bool PrintCverSheet() {
     host::ErrorTrace trace("basDecorations", "PrintCverSheet");
     return trace.runVoid([&] {
-        const std::string fileName(trimBlanks(options::sharedOptions().CoverSheetFileName));
+        const std::string fileName(
+            analysis::trimBlanks(options::sharedOptions().CoverSheetFileName));
         if (fileName.empty())
             return;
         surface::PrintSurface& surface = printSurface();
@@ -238,12 +191,12 @@ bool PrintCverSheet() {
                        monochrome ? Black : surface::windowsRgb(0, 0, 255), true, false, false);
 
         std::string text;
-        if (!startsWithAscii(fileName, "http:")) {
+        if (!analysis::StartsWith(fileName, "http:")) {
             trace.Checkpoint("Read the cover sheet file");
             FileProblem problem;
             if (readWholeFile(fileName, text, problem)) {
                 trace.Checkpoint("Fill in the cover sheet");
-                text = fillCoverSheet(std::move(text), endsWithAscii(fileName, ".rtf"));
+                text = fillCoverSheet(std::move(text), analysis::EndsWith(fileName, ".rtf"));
             } else {
                 text.clear();
                 showCoverSheetFailure(problem.Number, problem.Description);
@@ -257,7 +210,7 @@ bool PrintCverSheet() {
 bool PrintWaterMark() {
     host::ErrorTrace trace("basDecorations", "PrintWaterMark");
     return trace.runVoid([&] {
-        const std::string file(trimBlanks(options::sharedOptions().WatermarkBitmapFile));
+        const std::string file(analysis::trimBlanks(options::sharedOptions().WatermarkBitmapFile));
         if (file.empty())
             return;
         surface::PrintSurface& surface = printSurface();

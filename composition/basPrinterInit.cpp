@@ -1,5 +1,6 @@
 #include "composition/basPrinterInit.h"
 
+#include "analysis/TextRoutines.h"
 #include "composition/CompositionState.h"
 #include "host/ErrorTrace.h"
 #include "host/RunState.h"
@@ -32,13 +33,6 @@ int lineSpacingPercent(int option) {
     default:
         return 100;
     }
-}
-
-std::string trimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 template <class Enum> Enum inRange(int value, Enum last, Enum fallback) {
@@ -118,7 +112,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
         const options::clsOptions& options = options::sharedOptions();
         host::runState().PrintSurface = &surface;
 
-        const std::string device = trimBlanks(options.Device);
+        const std::string device(analysis::trimBlanks(options.Device));
         trace.Checkpoint("Set Device = " + device);
         if (!surface.setDevice(device)) {
             surface.clearError();

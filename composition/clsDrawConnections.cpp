@@ -1,5 +1,6 @@
 #include "composition/clsDrawConnections.h"
 
+#include "analysis/TextRoutines.h"
 #include "composition/CompositionState.h"
 #include "host/ErrorTrace.h"
 #include "options/clsOptions.h"
@@ -16,33 +17,6 @@ using platform::equalsIgnoreCase;
 constexpr std::size_t GrowthStep = 101;
 // The middle of a line lies this far below half the keyword font's height.
 constexpr double MiddleOffset = 20;
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool startsWithAscii(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lowerAscii(text[i]) != lowerAscii(prefix[i]))
-            return false;
-    return true;
-}
-
-std::size_t findAscii(std::string_view text, std::string_view piece) {
-    for (std::size_t at = 0; at + piece.size() <= text.size(); ++at)
-        if (startsWithAscii(text.substr(at), piece))
-            return at;
-    return std::string_view::npos;
-}
 
 // Words split at every single blank: two blanks in a row give an empty word.
 std::vector<std::string_view> splitWords(std::string_view text) {
@@ -129,8 +103,8 @@ std::int32_t roundedTwips(double value) {
 } // namespace
 
 bool isBlockIf(std::string_view line) {
-    const std::string_view trimmed = trimBlanks(line);
-    if (!startsWithAscii(trimmed, "If ") && !startsWithAscii(trimmed, "#If "))
+    const std::string_view trimmed = analysis::trimBlanks(line);
+    if (!analysis::StartsWith(trimmed, "If ") && !analysis::StartsWith(trimmed, "#If "))
         return true;
     std::string code = " ";
     for (std::size_t i = 0; i < trimmed.size(); ++i) {
@@ -147,7 +121,7 @@ bool isBlockIf(std::string_view line) {
         }
     }
     code += ' ';
-    const std::size_t then = findAscii(code, " Then ");
+    const std::size_t then = platform::findIgnoreCase(code, " Then ");
     if (then == std::string_view::npos)
         return true;
     return code.find_first_not_of(' ', then + 6) == std::string::npos;
@@ -160,7 +134,7 @@ void clsDrawConnections::FilterConnectionKeyword(std::string_view SourceLine,
                                                  std::string_view Keyword) {
     host::ErrorTrace trace("clsDrawConnections", "FilterConnectionKeyword");
     trace.runVoid([&] {
-        const std::string_view line = trimBlanks(SourceLine);
+        const std::string_view line = analysis::trimBlanks(SourceLine);
         if (line.empty())
             return;
         const std::vector<std::string_view> words = splitWords(line);

@@ -1,5 +1,6 @@
 #include "composition/clsGrid.h"
 
+#include "analysis/TextRoutines.h"
 #include "composition/basFonts.h"
 #include "options/clsOptions.h"
 #include "surface/PrintSurface.h"
@@ -20,13 +21,6 @@ template <class Step> void ignoringErrors(Step&& step) {
         step();
     } catch (...) {
     }
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 bool isNumber(std::string_view text) {
@@ -65,14 +59,15 @@ void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
         std::vector<std::pair<std::string, double>> columns;
         double total = 0;
         for (const std::string& entry : szFmts) {
-            const std::string_view definition = trimBlanks(entry);
+            const std::string_view definition = analysis::trimBlanks(entry);
             std::string align = "<";
             std::string_view width = definition;
             if (!isNumber(definition)) {
                 const std::size_t blank = definition.find(' ');
-                align = std::string(trimBlanks(definition.substr(0, blank)));
-                width = blank == std::string_view::npos ? std::string_view()
-                                                        : trimBlanks(definition.substr(blank + 1));
+                align = std::string(analysis::trimBlanks(definition.substr(0, blank)));
+                width = blank == std::string_view::npos
+                            ? std::string_view()
+                            : analysis::trimBlanks(definition.substr(blank + 1));
             }
             double parts = 0;
             std::from_chars(width.data(), width.data() + width.size(), parts);
