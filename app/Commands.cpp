@@ -11,6 +11,7 @@ int runOptions(const std::vector<std::string>& args);
 int runRegistry(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runPreview(const std::vector<std::string>& args);
+int runPrint(const std::vector<std::string>& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -33,6 +34,8 @@ const std::vector<Command>& commands() {
          "export the code as a PDF, RTF or HTML document", QtNeeds::Gui, runExport},
         {"preview", "FILE|FOLDER... -o FOLDER [--dpi N] [JOB OPTIONS]",
          "lay the code out and write every page as a PNG picture", QtNeeds::Gui, runPreview},
+        {"print", "FILE|FOLDER... [--printer NAME] [--pages A-B] [--copies N] [JOB OPTIONS]",
+         "print the code on a printer", QtNeeds::Gui, runPrint},
     };
     return list;
 }

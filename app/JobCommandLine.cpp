@@ -404,6 +404,18 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
         progress->install();
     }
+    if (mode == JobMode::Print) {
+        // The printer dialog answers with what the command line chose.
+        platform::PrintSetup setup;
+        if (!request.Printer.empty())
+            setup.Printer = request.Printer;
+        if (request.Pages) {
+            setup.FirstPage = request.Pages->first;
+            setup.LastPage = request.Pages->second;
+        }
+        setup.Copies = request.Copies;
+        headless.presetPrintSetup(setup);
+    }
     const Outcome outcome;
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);

@@ -178,6 +178,25 @@ frmVBEcodePreview::GetCurrentProcedureName(host::model::ProcKind& kind,
     });
 }
 
+void frmVBEcodePreview::cmdPrint_Click() {
+    host::ErrorTrace trace("frmVBEcodePreview", "cmdPrint_Click");
+    if (m_jobRunning)
+        return;
+    setPrintEnabled(false);
+    trace.runVoid([&] {
+        trace.Checkpoint("Call PrintDialog");
+        if (m_surface.PrintDialog(surface::PrintDialogKind::Pages) == 0)
+            return;
+        const int first = m_surface.PrintDialog(surface::PrintDialogKind::FirstPage);
+        const int last = m_surface.PrintDialog(surface::PrintDialogKind::LastPage);
+        m_surface.EndDoc();
+        m_surface.setProgressText("Now Printing Page %d");
+        trace.Checkpoint("PrintDoc");
+        m_surface.PrintDoc(false, first, last);
+    });
+    setPrintEnabled(true);
+}
+
 void frmVBEcodePreview::Error(surface::SurfaceError code) {
     vsPrinter_Error(code);
 }
@@ -194,9 +213,14 @@ void frmVBEcodePreview::vsPrinter_Error(surface::SurfaceError code) {
     case SurfaceError::PrinterNotResponding:
         showSystemModal("Printer is not responding", platform::MessageIcon::Critical);
         return;
-    // Not available, aborted by the user, not supported by the device, no rendering, no disk
-    // access: the printer's own messages say enough.
     case SurfaceError::PrinterNotAvailable:
+        // Said, so a printout that never comes is not a mystery.
+        showSystemModal(m_surface.ErrorDescription().empty() ? "Printer is not available"
+                                                             : m_surface.ErrorDescription(),
+                        platform::MessageIcon::Critical);
+        return;
+    // Aborted by the user, not supported by the device (it prints without the setting), no
+    // rendering, no disk access: nothing to tell.
     case SurfaceError::UserAborted:
     case SurfaceError::NotSupported:
     case SurfaceError::RenderingNotSupported:

@@ -5,6 +5,7 @@
 #include "codemodel/basMembers.h"
 #include "composition/basCodeLine.h"
 #include "composition/basFonts.h"
+#include "composition/basHeaderFooter.h"
 #include "composition/clsGrid.h"
 #include "host/ErrorTrace.h"
 #include "host/RunState.h"
@@ -76,6 +77,8 @@ void frmVBEcodePreview::PrintProjectInformation() {
         try {
             RunState& run = host::runState();
             run.HeaderFooterSection = host::SectionProjectInformation;
+            // The page began as a page of code; its header names the details instead.
+            composition::PrintPageHeaderFooter();
             run.CurrentProject = run.HostVBE->ActiveVBProject();
             if (!run.CurrentProject) {
                 showSystemModal("There is no current project. Nothing can be printed in this mode");

@@ -265,6 +265,13 @@ bool frmVBEcodePreview::startJob(bool preview, host::ErrorTrace& trace) {
             showWindow();
             m_surface.setPreview(true);
         } else {
+            trace.Checkpoint("Ask for the printer");
+            if (m_surface.PrintDialog(surface::PrintDialogKind::Printer) == 0) {
+                run.CurrentOperation = Operation::Idle;
+                setPrintEnabled(true);
+                setCloseCaption(CloseCaptionIdle);
+                return false;
+            }
             m_surface.setProgressWindow(false);
             m_surface.setProgressText("Now Printing Page %d");
             m_surface.setPreview(false);
