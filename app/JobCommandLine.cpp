@@ -398,6 +398,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
 
     auto ui = std::make_unique<platform::HeadlessUserInterface>(true);
     platform::HeadlessUserInterface& headless = *ui;
+    // One progress line: the job's own, which names what is printed and stays quiet for short
+    // jobs; the surface's page-by-page line would repeat it.
+    headless.setProgressOutput(nullptr, false);
     platform::setUserInterface(std::move(ui));
     std::unique_ptr<ProgressLine> progress;
     if (!request.Quiet) {
