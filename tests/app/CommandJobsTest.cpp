@@ -129,6 +129,38 @@ TEST_F(CommandJobs, pdfToAnUnwritablePlaceFailsWithTheConversionMessageAndOpensN
     EXPECT_EQ(opened(), "");
 }
 
+TEST_F(CommandJobs, pagedHtmlWritesAFilePerPageAndOpensTheFirst) {
+    const fs::path html = folder / "code.html";
+    const Outcome outcome =
+        run({"export", example, "-o", html.string(), "--format", "html-paged", "--view", "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_FALSE(fs::exists(html));
+    for (int page = 1; page <= 8; ++page)
+        EXPECT_TRUE(fs::exists(folder / ("code" + std::to_string(page) + ".html"))) << page;
+    EXPECT_FALSE(fs::exists(folder / "code9.html"));
+    EXPECT_NE(readFile(folder / "code3.html").find("Page 3 of 8"), std::string::npos);
+    EXPECT_EQ(opened(), (folder / "code1.html").string() + "\n");
+}
+
+TEST_F(CommandJobs, rtfExportIsReadByLibreOffice) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const fs::path rtf = folder / "code.rtf";
+    const Outcome outcome = run({"export", example, "-o", rtf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    // A profile of its own, so a LibreOffice the user has open is not disturbed.
+    const std::string command = "soffice -env:UserInstallation=file://" +
+                                (folder / "office").string() +
+                                " --headless --convert-to txt:Text --outdir '" + folder.string() +
+                                "' '" + rtf.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = readFile(folder / "code.txt");
+    EXPECT_NE(text.find("Public Function AddEntry(entry As LedgerEntry) As Long"),
+              std::string::npos);
+    EXPECT_NE(text.find("00001   Option Explicit"), std::string::npos);
+    EXPECT_NE(text.find("Table of Contents"), std::string::npos);
+}
+
 TEST_F(CommandJobs, aComponentAndAProcedureSetTheEditorsSelection) {
     const fs::path pdf = folder / "procedure.pdf";
     const Outcome outcome = run({"export", example, "--component", "modLedger", "--procedure",
