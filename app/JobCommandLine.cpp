@@ -515,10 +515,17 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
                      "the VBA editor\n";
         return ExitFailed;
     }
-    if (loaded.VBE->VBProjects()->Count() == 0) {
+    const auto projects = loaded.VBE->VBProjects();
+    if (projects->Count() == 0) {
         std::cerr << "quillon: no VBA project in what was given\n";
         return ExitFailed;
     }
+    // The jobs pass over them in silence; a script's user should know why code is missing.
+    for (long i = 1; i <= projects->Count(); ++i)
+        if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
+            std::cerr << "quillon: project " << projects->Item(i)->Name() << " ("
+                      << projects->Item(i)->Filename()
+                      << ") is locked for viewing; its code is not printed\n";
     return runLoaded(loaded, request, mode);
 }
 
