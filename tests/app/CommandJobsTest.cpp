@@ -173,6 +173,33 @@ TEST_F(CommandJobs, aComponentAndAProcedureSetTheEditorsSelection) {
     }
 }
 
+TEST_F(CommandJobs, linesOfAComponentPrintThatSelection) {
+    const fs::path pdf = folder / "lines.pdf";
+    const Outcome outcome = run({"export", example, "--component", "modLedger", "--lines", "9-10",
+                                 "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("LEDGER_TITLE"), std::string::npos);
+        EXPECT_NE(text.find("CURRENCY_SIGN"), std::string::npos);
+        EXPECT_EQ(text.find("FIRST_ENTRY_ROW"), std::string::npos);
+        EXPECT_EQ(text.find("Table of Contents"), std::string::npos);
+    }
+}
+
+TEST_F(CommandJobs, exportedModulesAreReadInTheCodePageGiven) {
+    const std::string modules = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/exported/cp1251";
+    const fs::path pdf = folder / "cyrillic.pdf";
+    const Outcome outcome =
+        run({"export", modules, "--codepage", "1251", "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("MsgBox \"\u041f\u0440\u0438\u0432\u0435\u0442\""), std::string::npos);
+        EXPECT_NE(text.find("\u041c\u043e\u0434\u0443\u043b\u044c1"), std::string::npos);
+    }
+}
+
 TEST_F(CommandJobs, aRefusedJobExitsWithOneAndSaysWhy) {
     const Outcome outcome =
         run({"export", example, "--what", "declarations", "-o", (folder / "x.pdf").string()});
