@@ -6,6 +6,7 @@
 #include "host/RunState.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
+#include "platform/Error.h"
 #include "selection/CustomSelection.h"
 #include "surface/PrinterOutput.h"
 #include "tests/composition/CompositionTestSupport.h"
@@ -160,6 +161,28 @@ TEST_F(PrintJob, aSecondRequestWhileOneRunsIsRefusedAndLeavesItAlone) {
     EXPECT_EQ(messages().front(), "Previewing  is in progress progress");
     EXPECT_EQ(host::runState().CurrentOperation, Operation::Previewing);
     EXPECT_EQ(window().VSPrinter().DocumentState(), surface::DocState::Empty);
+}
+
+TEST_F(PrintJob, aFailureEndsTheJobReportedAndBackToIdle) {
+    // The code of a project locked for viewing cannot be read: the check itself fails.
+    auto locked = vbe->addProject({"Secret", "", "/work/Secret.xls", host::model::vbext_pp_locked});
+    auto hidden = locked->addComponent("modHidden", 1, moduleText({"Hidden"}));
+    vbe->setActiveVBProject(locked);
+    vbe->setSelectedVBComponent(hidden);
+    vbe->setActiveCodePane(hidden->module()->CodePane());
+    preview(PrintWhatCode::Declarations);
+    EXPECT_EQ(window().LastJobOutcome(), JobOutcome::Failed);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Procedure, "PrintSourceCode");
+    EXPECT_EQ(reports[0].Number, ErrProjectUnviewable);
+    const host::RunState& run = host::runState();
+    EXPECT_EQ(run.CurrentOperation, Operation::Idle);
+    EXPECT_EQ(run.CurrentProject, nullptr);
+    EXPECT_EQ(run.CurrentComponent, nullptr);
+    EXPECT_TRUE(window().PrintEnabled());
+    EXPECT_FALSE(window().JobRunning());
+    EXPECT_EQ(window().CloseCaption(), "Close");
+    EXPECT_FALSE(jobs::progressWindow().isShown());
 }
 
 // ---- What each code prints ---------------------------------------------------------------------
