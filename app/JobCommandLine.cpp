@@ -305,13 +305,39 @@ void setUpHost(host::model::VBE& vbe, const JobRequest& request) {
 
 // ---- Running --------------------------------------------------------------------------------
 
-// Counts what the job reports, to tell the exit code.
+// Messages on standard error, each on a line of its own even while the progress line shows.
+class CommandLineInterface final : public platform::HeadlessUserInterface {
+public:
+    explicit CommandLineInterface(ProgressLine* progress)
+        : HeadlessUserInterface(true)
+        , m_progress(progress) {}
+    platform::MessageResult messageBox(const platform::MessageBoxRequest& request) override {
+        if (m_progress)
+            m_progress->clear();
+        return HeadlessUserInterface::messageBox(request);
+    }
+
+private:
+    ProgressLine* m_progress;
+};
+
+// Counts what the job reports, to tell the exit code, and writes each report on a line of its
+// own.
 class Outcome {
 public:
-    Outcome() {
-        host::ErrorTrace::setListener([this](const host::ErrorReport&) { ++m_reports; });
+    explicit Outcome(ProgressLine* progress) {
+        host::ErrorTrace::setEchoToStandardError(false);
+        host::ErrorTrace::setListener([this, progress](const host::ErrorReport& report) {
+            ++m_reports;
+            if (progress)
+                progress->clear();
+            std::cerr << host::describe(report) << std::endl;
+        });
     }
-    ~Outcome() { host::ErrorTrace::setListener({}); }
+    ~Outcome() {
+        host::ErrorTrace::setListener({});
+        host::ErrorTrace::setEchoToStandardError(true);
+    }
     Outcome(const Outcome&) = delete;
     Outcome& operator=(const Outcome&) = delete;
     int reports() const { return m_reports; }
@@ -396,17 +422,17 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         return badArguments(e.Message);
     }
 
-    auto ui = std::make_unique<platform::HeadlessUserInterface>(true);
-    platform::HeadlessUserInterface& headless = *ui;
-    // One progress line: the job's own, which names what is printed and stays quiet for short
-    // jobs; the surface's page-by-page line would repeat it.
-    headless.setProgressOutput(nullptr, false);
-    platform::setUserInterface(std::move(ui));
     std::unique_ptr<ProgressLine> progress;
     if (!request.Quiet) {
         progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
         progress->install();
     }
+    auto ui = std::make_unique<CommandLineInterface>(progress.get());
+    platform::HeadlessUserInterface& headless = *ui;
+    // One progress line: the job's own, which names what is printed and stays quiet for short
+    // jobs; the surface's page-by-page line would repeat it.
+    headless.setProgressOutput(nullptr, false);
+    platform::setUserInterface(std::move(ui));
     if (mode == JobMode::Print) {
         // The printer dialog answers with what the command line chose.
         platform::PrintSetup setup;
@@ -419,7 +445,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         setup.Copies = request.Copies;
         headless.presetPrintSetup(setup);
     }
-    const Outcome outcome;
+    const Outcome outcome(progress.get());
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
     if (mode == JobMode::Export)
@@ -432,6 +458,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
+    platform::setUserInterface(nullptr);
     progress.reset();
     return failed ? ExitFailed : ExitOk;
 }

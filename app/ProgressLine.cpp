@@ -111,7 +111,11 @@ std::string ProgressLine::text() const {
                     std::to_string(m_indexBar.Maximum - 1);
         return line + (m_indexWord.empty() ? "" : ": " + m_indexWord);
     }
-    std::string line = "page " + (m_page.empty() ? std::string("1") : m_page);
+    // The label reads "page shown of pages made"; while a job runs the pages made tell more.
+    const std::size_t of = m_page.find(" of ");
+    std::string line = "page " + (m_page.empty()            ? std::string("1")
+                                  : of == std::string::npos ? m_page
+                                                            : m_page.substr(of + 4));
     if (!m_project.empty())
         line += ": " + m_project + (m_component.empty() ? "" : " / " + m_component);
     return line;

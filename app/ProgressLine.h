@@ -29,11 +29,13 @@ public:
     void setIndexBar(const jobs::ProgressBarState& state);
     // The job's window or the index window is hidden: the line is cleared.
     void hidden();
+    // Clears the line of a terminal, so a message can take its place; the next update brings
+    // it back.
+    void clear();
 
 private:
     void update();
     std::string text() const;
-    void clear();
 
     std::ostream& m_stream;
     bool m_terminal;
