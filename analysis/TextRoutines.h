@@ -14,6 +14,11 @@ bool EndsWith(std::string_view text, std::string_view suffix);
 std::string TextBefore(std::string_view text, std::string_view separator);
 std::string TextAfter(std::string_view text, std::string_view separator);
 
+// The text without its leading and trailing blanks (tabs stay).
+std::string_view trimBlanks(std::string_view text);
+// Replaces every occurrence of marker, in any case, by value.
+void replaceAll(std::string& text, std::string_view marker, std::string_view value);
+
 // The parts ParseFileName returns; negative values drop the folder's trailing separator and
 // the extension's full stop.
 enum class FilePart {

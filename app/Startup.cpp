@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "options/DeviceCapabilities.h"
+#include "surface/CupsPrinterOutput.h"
 #include "surface/DeviceCatalog.h"
 #include "surface/PrinterDeviceCatalog.h"
 
@@ -29,6 +30,7 @@ void installServices(QtNeeds needs) {
     if (needs == QtNeeds::None)
         return;
     surface::setDefaultDeviceCatalog(std::make_shared<surface::PrinterDeviceCatalog>());
+    surface::setDefaultPrinterOutput(std::make_shared<surface::CupsPrinterOutput>());
     options::setDefaultDeviceFactory([]() -> std::unique_ptr<options::DeviceCapabilities> {
         auto catalog = surface::defaultDeviceCatalog();
         if (catalog->deviceNames().empty())

@@ -5,7 +5,8 @@
 namespace quillon::app {
 
 // Connects the layers that meet only in the program: the printers the system offers to the
-// surface and to the options' validation. Call once Qt is started as the command needs it.
+// surface (what they offer, and printing to them) and to the options' validation. Call once Qt is
+// started as the command needs it.
 void installServices(QtNeeds needs);
 
 } // namespace quillon::app

@@ -72,7 +72,8 @@ bool FileExists(const std::string& path) {
     return regular;
 }
 
-void ReplaceEnvironmentVariables(std::string& text) {
+void ReplaceEnvironmentVariables(std::string& text,
+                                 const std::function<std::string(std::string_view)>& transform) {
     ErrorTrace trace("basCommonRoutines", "ReplaceEnvironmentVariables");
     trace.runVoid([&] {
         // A variable whose value names itself would never end; no real text needs this many.
@@ -85,7 +86,8 @@ void ReplaceEnvironmentVariables(std::string& text) {
                 return;
             const std::string name = text.substr(open + 1, close - open - 1);
             const char* value = std::getenv(name.c_str());
-            const std::string replacement = value ? value : "";
+            const std::string replacement =
+                transform ? transform(value ? value : "") : std::string(value ? value : "");
             const std::string marker = "%" + name + "%";
             for (std::size_t at = text.find(marker); at != std::string::npos;
                  at = text.find(marker, at + replacement.size()))

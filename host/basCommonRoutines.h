@@ -3,6 +3,7 @@
 #include "platform/ListControl.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,10 @@ int PositionItemInControl(platform::ListControl& list, std::string_view text);
 // True when path names a file that can be opened for reading; folders and failures give false.
 bool FileExists(const std::string& path);
 // Replaces %NAME% by the environment variable NAME (empty when unset), from the start each time,
-// until no pair of per-cent signs encloses a name; "%%" stops the replacement.
-void ReplaceEnvironmentVariables(std::string& text);
+// until no pair of per-cent signs encloses a name; "%%" stops the replacement. A transform, when
+// given, turns each value into the text that replaces the name (escaping it for a format).
+void ReplaceEnvironmentVariables(
+    std::string& text, const std::function<std::string(std::string_view)>& transform = {});
 // Appends the date and text to the trace log when tracing is on.
 void WriteTrace(const std::string& text);
 platform::Picture GetApplicationIcon();

@@ -5,8 +5,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace quillon::platform {
 namespace {
@@ -96,6 +103,61 @@ void QtUserInterface::setMousePointer(MousePointer pointer) {
     QApplication::setOverrideCursor(pointer == MousePointer::Hourglass ? Qt::WaitCursor
                                                                        : Qt::BusyCursor);
     m_overrideCursor = true;
+}
+
+std::optional<PrintDialogAnswer> QtUserInterface::printDialog(const PrintDialogRequest& request) {
+    QPrinter printer;
+    if (!request.Printer.empty())
+        printer.setPrinterName(QString::fromStdString(request.Printer));
+    printer.setCopyCount(std::max(1, request.Copies));
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Pages go to a printer of the system; files are what the export is for.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // Before the document is made its length is unknown: any range may be asked for.
+    const int pageCount =
+        request.PageCount > 0 ? request.PageCount : std::numeric_limits<short>::max();
+    dialog.setMinMax(1, pageCount);
+    const int first = std::clamp(request.FirstPage, 1, pageCount);
+    const int last = request.LastPage > 0 ? std::clamp(request.LastPage, first, pageCount) : 0;
+    if (first > 1 || last > 0) {
+        dialog.setFromTo(first, last > 0 ? last : pageCount);
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintDialogAnswer answer;
+    answer.Printer = printer.printerName().toStdString();
+    if (printer.printRange() == QPrinter::PageRange) {
+        answer.FirstPage = printer.fromPage();
+        answer.LastPage = printer.toPage();
+    }
+    answer.Copies = printer.copyCount();
+    return answer;
+}
+
+void QtUserInterface::showProgress(const std::string& text, int) {
+    if (!m_progressWindow) {
+        m_progressWindow =
+            std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint |
+                                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_progressWindow->setWindowTitle(QStringLiteral("Quillon"));
+        auto* layout = new QVBoxLayout(m_progressWindow.get());
+        m_progressLabel = new QLabel(m_progressWindow.get());
+        m_progressLabel->setMinimumWidth(320);
+        layout->addWidget(m_progressLabel);
+    }
+    m_progressLabel->setText(QString::fromStdString(text));
+    if (!m_progressWindow->isVisible()) {
+        m_progressWindow->adjustSize();
+        m_progressWindow->show();
+    }
+}
+
+void QtUserInterface::hideProgress() {
+    if (m_progressWindow)
+        m_progressWindow->hide();
 }
 
 std::optional<std::string> QtUserInterface::chooseProgram(const std::string& forFile) {

@@ -2,9 +2,15 @@
 
 #include "platform/UserInterface.h"
 
+#include <memory>
+
+class QLabel;
+class QWidget;
+
 namespace quillon::platform {
 
-// The user interface service of the GUI: Qt message boxes and cursors. Requires a QApplication.
+// The user interface service of the GUI: Qt message boxes, cursors, the system's print dialog and
+// a small progress window. Requires a QApplication.
 class QtUserInterface : public UserInterface {
 public:
     QtUserInterface();
@@ -15,9 +21,17 @@ public:
     void showErrorReport(const std::string& text) override;
     void setMousePointer(MousePointer pointer) override;
     std::optional<std::string> chooseProgram(const std::string& forFile) override;
+    std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
+    void showProgress(const std::string& text, int page) override;
+    void hideProgress() override;
+
+    // The progress window while it exists (tests look at it); nullptr before the first progress.
+    QWidget* progressWindow() const { return m_progressWindow.get(); }
 
 private:
     bool m_overrideCursor = false;
+    std::unique_ptr<QWidget> m_progressWindow;
+    QLabel* m_progressLabel = nullptr;
 };
 
 // Lets pending Qt events run from long jobs, throttled by the event pump.

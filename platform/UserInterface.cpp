@@ -1,6 +1,9 @@
 #include "platform/UserInterface.h"
 
+#include <algorithm>
 #include <iostream>
+#include <ostream>
+#include <unistd.h>
 
 namespace quillon::platform {
 namespace {
@@ -8,6 +11,21 @@ namespace {
 std::unique_ptr<UserInterface>& current() {
     static std::unique_ptr<UserInterface> ui = std::make_unique<HeadlessUserInterface>();
     return ui;
+}
+
+// One line for the progress display: control characters (a line feed in a file name) become
+// blanks, so the line rewritten in place stays one line.
+std::string progressLine(const std::string& text) {
+    std::string line = text;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    return line;
+}
+
+std::size_t displayWidth(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 } // namespace
@@ -40,7 +58,10 @@ std::string toTerminalText(const std::string& text) {
 }
 
 HeadlessUserInterface::HeadlessUserInterface(bool echo)
-    : m_echo(echo) {}
+    : m_echo(echo) {
+    if (echo)
+        setProgressOutput(&std::cerr, ::isatty(STDERR_FILENO) == 1);
+}
 
 MessageResult HeadlessUserInterface::defaultAnswer(const MessageBoxRequest& request) {
     const bool second = request.DefaultButton == 2;
@@ -77,6 +98,66 @@ MessageResult HeadlessUserInterface::messageBox(const MessageBoxRequest& request
 }
 
 void HeadlessUserInterface::showErrorReport(const std::string&) {}
+
+std::optional<PrintDialogAnswer>
+HeadlessUserInterface::printDialog(const PrintDialogRequest& request) {
+    m_printDialogs.push_back(request);
+    PrintSetup setup;
+    if (!m_printSetups.empty()) {
+        setup = m_printSetups.front();
+        m_printSetups.pop_front();
+    }
+    if (setup.Cancel)
+        return std::nullopt;
+    return PrintDialogAnswer{
+        setup.Printer.value_or(request.Printer), setup.FirstPage.value_or(request.FirstPage),
+        setup.LastPage.value_or(request.LastPage), setup.Copies.value_or(request.Copies)};
+}
+
+void HeadlessUserInterface::setProgressOutput(std::ostream* stream, bool terminal) {
+    m_progress = stream;
+    m_progressTerminal = terminal;
+}
+
+// A terminal shows one line, rewritten for every page; a log gets the first page, every
+// ProgressLineInterval-th page and, when the progress ends, the last one.
+void HeadlessUserInterface::showProgress(const std::string& text, int page) {
+    m_progressText = progressLine(text);
+    m_progressWritten = false;
+    const bool first = !m_progressShown;
+    m_progressShown = true;
+    if (!m_progress)
+        return;
+    if (m_progressTerminal || first || page % ProgressLineInterval == 0)
+        writeProgressLine(m_progressText);
+}
+
+void HeadlessUserInterface::hideProgress() {
+    if (!m_progressShown)
+        return;
+    m_progressShown = false;
+    if (!m_progress)
+        return;
+    if (m_progressTerminal)
+        *m_progress << '\n' << std::flush;
+    else if (!m_progressWritten)
+        writeProgressLine(m_progressText);
+    m_progressWidth = 0;
+}
+
+void HeadlessUserInterface::writeProgressLine(const std::string& text) {
+    m_progressWritten = true;
+    if (!m_progressTerminal) {
+        *m_progress << text << '\n' << std::flush;
+        return;
+    }
+    // Blanks over what is left of a longer previous line.
+    const std::size_t width = displayWidth(text);
+    *m_progress << '\r' << text
+                << std::string(m_progressWidth > width ? m_progressWidth - width : 0, ' ')
+                << std::flush;
+    m_progressWidth = width;
+}
 
 std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {
     auto program = std::move(m_program);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,37 @@ struct MessageBoxRequest {
     int DefaultButton = 1;
 };
 
-// What the program asks of the desktop: message boxes, error reports, the mouse pointer. Two
-// implementations: Qt widgets for the GUI, and headless for the command line and tests.
+enum class PrintDialogMode {
+    // Before a document is made: the printer, the copies and the pages to send.
+    Printer,
+    // For a finished document: the pages to print and the copies (the printer may change too).
+    PageRange,
+};
+
+// Pages are counted from 1; a last page of 0 means "to the end".
+struct PrintDialogRequest {
+    PrintDialogMode Mode = PrintDialogMode::Printer;
+    std::vector<std::string> Printers;
+    // The printer chosen so far; empty for the system's default printer.
+    std::string Printer;
+    // The document's pages; 0 while it is not made yet.
+    int PageCount = 0;
+    int FirstPage = 1;
+    int LastPage = 0;
+    int Copies = 1;
+};
+
+struct PrintDialogAnswer {
+    // Empty for the system's default printer.
+    std::string Printer;
+    int FirstPage = 1;
+    int LastPage = 0;
+    int Copies = 1;
+};
+
+// What the program asks of the desktop: message boxes, error reports, the mouse pointer, the
+// print dialog, the print surface's progress window. Two implementations: Qt widgets for the
+// GUI, and headless for the command line and tests.
 class UserInterface {
 public:
     virtual ~UserInterface();
@@ -39,6 +69,12 @@ public:
     virtual void setMousePointer(MousePointer pointer) = 0;
     // Lets the user pick a program to open the file with; empty when cancelled.
     virtual std::optional<std::string> chooseProgram(const std::string& forFile) = 0;
+    // Nothing when the user cancels.
+    virtual std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) = 0;
+    // The print surface's own progress window: one line naming the page made, printed or
+    // exported. Shown by the first call, updated by the next ones, closed by hideProgress.
+    virtual void showProgress(const std::string& text, int page) = 0;
+    virtual void hideProgress() = 0;
 };
 
 // The service in use; headless until the GUI installs its own.
@@ -46,10 +82,24 @@ UserInterface& userInterface();
 // Installs a service and returns the one it replaces.
 std::unique_ptr<UserInterface> setUserInterface(std::unique_ptr<UserInterface> ui);
 
+// How the headless print dialog answers; what is left empty keeps what the dialog offers.
+struct PrintSetup {
+    bool Cancel = false;
+    std::optional<std::string> Printer;
+    std::optional<int> FirstPage;
+    std::optional<int> LastPage;
+    std::optional<int> Copies;
+};
+
 // Messages go to standard error with the application title; questions are answered from presets,
-// else with the default button. Every message shown is kept, so tests can check it.
+// else with the default button; the print dialog takes its preset setup, else what it offers.
+// Every message and print dialog shown is kept, so tests can check it. Progress goes to standard
+// error: a terminal gets one line rewritten in place, a file or pipe a line every few pages.
 class HeadlessUserInterface : public UserInterface {
 public:
+    // Pages between two progress lines when standard error is not a terminal.
+    static constexpr int ProgressLineInterval = 10;
+
     explicit HeadlessUserInterface(bool echo = true);
 
     bool isInteractive() const override { return false; }
@@ -58,6 +108,9 @@ public:
     void setMousePointer(MousePointer pointer) override { m_pointer = pointer; }
     // The preset program, once; none (cancelled) without a preset.
     std::optional<std::string> chooseProgram(const std::string& forFile) override;
+    std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
+    void showProgress(const std::string& text, int page) override;
+    void hideProgress() override;
 
     // The next answers, used in order before falling back to the default button.
     void presetAnswer(MessageResult answer) { m_presets.push_back(answer); }
@@ -65,15 +118,31 @@ public:
     const std::vector<MessageBoxRequest>& shownMessages() const { return m_shown; }
     void clearShownMessages() { m_shown.clear(); }
     MousePointer mousePointer() const { return m_pointer; }
+    // The answers of the next print dialogs, used in order.
+    void presetPrintSetup(const PrintSetup& setup) { m_printSetups.push_back(setup); }
+    const std::vector<PrintDialogRequest>& shownPrintDialogs() const { return m_printDialogs; }
+    // Progress goes to this stream (not owned; nullptr for none), as to a terminal or not.
+    void setProgressOutput(std::ostream* stream, bool terminal);
 
     static MessageResult defaultAnswer(const MessageBoxRequest& request);
 
 private:
+    void writeProgressLine(const std::string& text);
+
     bool m_echo;
     std::deque<MessageResult> m_presets;
     std::vector<MessageBoxRequest> m_shown;
     std::optional<std::string> m_program;
     MousePointer m_pointer = MousePointer::Default;
+    std::deque<PrintSetup> m_printSetups;
+    std::vector<PrintDialogRequest> m_printDialogs;
+    std::ostream* m_progress = nullptr;
+    bool m_progressTerminal = false;
+    bool m_progressShown = false;
+    // The last update, and whether a line with it has been written.
+    std::string m_progressText;
+    bool m_progressWritten = false;
+    std::size_t m_progressWidth = 0; // of the line on the terminal
 };
 
 // The texts of the program join lines with carriage returns; a terminal wants line feeds.

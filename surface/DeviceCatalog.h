@@ -15,9 +15,14 @@ public:
     // Windows paper-size codes (1 Letter, 9 A4, 256 custom) and paper-bin codes (7 automatic).
     virtual bool offersPaperSize(const std::string& device, int windowsPaperCode) const = 0;
     virtual bool offersPaperBin(const std::string& device, int windowsBinCode) const = 0;
+    // Whether the device prints on both sides of the sheet; a catalog that cannot tell says yes.
+    virtual bool offersDuplex(const std::string& device) const {
+        (void)device;
+        return true;
+    }
 };
 
-// No printer at all: no names, and no device can refuse a paper size or a bin.
+// No printer at all: no names, and no device can refuse a paper size, a bin or duplex.
 class NoDeviceCatalog final : public DeviceCatalog {
 public:
     std::vector<std::string> deviceNames() const override { return {}; }

@@ -36,23 +36,34 @@ bool writePdf(const Document& document, QIODevice& device, const PdfOptions& opt
             *error = "The document has no pages";
         return false;
     }
+    const int first = std::max(1, options.FirstPage);
+    const int last = options.LastPage > 0 ? std::min(options.LastPage, document.pageCount())
+                                          : document.pageCount();
+    if (first > last) {
+        if (error)
+            *error = "The document has no page " + std::to_string(first);
+        return false;
+    }
     QPdfWriter writer(&device);
     writer.setResolution(static_cast<int>(TwipsPerInch));
     writer.setTitle(QString::fromStdString(options.Title));
     writer.setCreator(QString::fromStdString(options.Creator));
-    writer.setPageLayout(layoutFor(document.page(1)));
+    writer.setPageLayout(layoutFor(document.page(first)));
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
             *error = "The PDF output cannot be started";
         return false;
     }
-    for (const Page& page : document.pages()) {
-        if (page.number() > 1) {
+    for (int number = first; number <= last; ++number) {
+        const Page& page = document.page(number);
+        if (number > first) {
             writer.setPageLayout(layoutFor(page));
             writer.newPage();
         }
         paintPage(painter, document, page, PaintOptions{false});
+        if (options.PageWritten)
+            options.PageWritten(number);
     }
     if (!painter.end()) {
         if (error)

@@ -2,6 +2,7 @@
 
 #include "surface/Document.h"
 
+#include <functional>
 #include <string>
 
 class QIODevice;
@@ -13,10 +14,16 @@ class PrintSurface;
 struct PdfOptions {
     std::string Title;
     std::string Creator = "Quillon";
+    // The pages written, 1-based; LastPage 0 means to the end.
+    int FirstPage = 1;
+    int LastPage = 0;
+    // Called with each page's number once it is written.
+    std::function<void(int page)> PageWritten = nullptr;
 };
 
-// Writes every page of the document as PDF: text stays text (selectable and searchable) in
-// embedded fonts. False with *error set when the device refuses the output.
+// Writes the pages of the document as PDF: text stays text (selectable and searchable) in
+// embedded fonts. False with *error set when the device refuses the output or the range holds
+// no page.
 bool writePdf(const Document& document, QIODevice& device, const PdfOptions& options,
               std::string* error = nullptr);
 

@@ -5,6 +5,7 @@
 #include "surface/FontCache_p.h"
 #include "surface/PaperSizes.h"
 #include "surface/Picture.h"
+#include "surface/PrinterOutput.h"
 #include "surface/TableLayout_p.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ int lineCount(std::string_view text) {
 
 PrintSurface::PrintSurface()
     : m_document(std::make_shared<Document>())
+    , m_output(defaultPrinterOutput())
     , m_catalog(defaultDeviceCatalog())
     , m_fontCache(std::make_unique<FontCache>())
     , m_metrics(std::make_unique<FontMetrics>()) {}
@@ -94,7 +96,8 @@ bool PrintSurface::EndDoc() {
         return true;
     closePage();
     m_state = DocState::Closed;
-    return true;
+    hideProgress();
+    return m_preview || printChosenPages();
 }
 
 void PrintSurface::KillDoc() {
@@ -104,6 +107,7 @@ void PrintSurface::KillDoc() {
     m_table.reset();
     m_line = LineState{};
     m_state = DocState::Empty;
+    hideProgress();
 }
 
 // A page or column asked for while one begins or ends would be empty, or would finish a page
@@ -133,6 +137,7 @@ void PrintSurface::openPage() {
     m_column = 1;
     m_currentLine = 1;
     moveToColumnTop();
+    showProgress(PageCount());
     if (m_events) {
         ScopedFlag inEvent(m_inEvent);
         m_events->NewPage();

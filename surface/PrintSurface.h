@@ -18,6 +18,7 @@ namespace quillon::surface {
 class DeviceCatalog;
 class FontCache;
 class Picture;
+class PrinterOutput;
 class TablePlacement;
 struct FontMetrics;
 struct TableDraft;
@@ -51,6 +52,13 @@ enum class ZoomFit : int {
     WholePage = 3,
     PageWidth = 4,
     Stretch = 5,
+};
+// What PrintDialog asks or answers.
+enum class PrintDialogKind : int {
+    Printer = 0,     // before printing: the printer, the copies and the pages
+    Pages = 2,       // the pages and copies of the finished document
+    FirstPage = 100, // the first page chosen
+    LastPage = 101,  // the last page chosen
 };
 // Export format codes: plain HTML (0, 1), HTML with one file per page (2, 3), RTF (4).
 enum class ExportFormat : int {
@@ -161,6 +169,21 @@ public:
     int Copies() const { return m_copies; }
     void setCopies(int copies) { m_copies = copies < 1 ? 1 : copies; }
 
+    // Printing. PrintDialog with Printer or Pages returns 1 once the user confirms, 0 when
+    // cancelled or failed (an unknown printer raises PrinterNotAvailable); FirstPage and
+    // LastPage return the pages chosen.
+    int PrintDialog(PrintDialogKind kind);
+    // Sends pages firstPage..lastPage (lastPage 0: to the end) of the finished document to the
+    // device, Copies times, with Duplex, PaperBin and PrintQuality; with dialog, the Pages dialog
+    // chooses pages and copies first. With Preview off, EndDoc sends the pages the Printer
+    // dialog chose. Failures raise the Error event (PrinterNotResponding, PrinterNotAvailable,
+    // UserAborted for a cancelled dialog) with a description.
+    bool PrintDoc(bool dialog = false, int firstPage = 1, int lastPage = 0);
+    void setPrinterOutput(std::shared_ptr<PrinterOutput> output);
+    // The job's name in the printer's queue.
+    const std::string& DocName() const { return m_docName; }
+    void setDocName(const std::string& name) { m_docName = name; }
+
     // Device. An empty device name stands for the default printer.
     const std::string& Device() const { return m_device; }
     // False (and the device unchanged) for a name the catalog does not know.
@@ -180,7 +203,9 @@ public:
     int PrintQuality() const { return m_printQuality; }
     void setPrintQuality(int quality) { m_printQuality = quality; }
     int Duplex() const { return m_duplex; }
-    void setDuplex(int duplex) { m_duplex = duplex; }
+    // 1 one-sided, 2 horizontal (bound at the short edge), 3 vertical (at the long edge). A
+    // two-sided setting the device cannot print raises NotSupported and is not taken.
+    bool setDuplex(int duplex);
     // Per cent: the page is laid out that much larger or smaller and scaled onto the sheet.
     int ScaleOutput() const { return m_scaleOutput; }
     void setScaleOutput(int percent) { m_scaleOutput = percent > 0 ? percent : 100; }
@@ -309,8 +334,10 @@ public:
     void setBackColor(std::uint32_t windowsColor) { m_backColor = windowsColor; }
     std::uint32_t EmptyColor() const { return m_emptyColor; }
     void setEmptyColor(std::uint32_t windowsColor) { m_emptyColor = windowsColor; }
+    // The surface's own progress window, shown while pages are made and printed: the user
+    // interface's progress display.
     bool ProgressWindow() const { return m_progressWindow; }
-    void setProgressWindow(bool shown) { m_progressWindow = shown; }
+    void setProgressWindow(bool shown);
     // The progress window's page text; "%d" is the page number.
     const std::string& ProgressText() const { return m_progressText; }
     void setProgressText(const std::string& text) { m_progressText = text; }
@@ -359,6 +386,10 @@ private:
     };
 
     bool fail(SurfaceError error, const std::string& detail = {});
+    bool printPages(int firstPage, int lastPage);
+    bool printChosenPages();
+    void showProgress(int page);
+    void hideProgress();
     bool requireOpen();
     Page& currentPage();
     void openPage();
@@ -392,6 +423,10 @@ private:
 
     int m_currentLine = 1;
     int m_copies = 1;
+    std::shared_ptr<PrinterOutput> m_output;
+    std::string m_docName = "Quillon";
+    int m_printFirst = 1;
+    int m_printLast = 0;
 
     std::shared_ptr<const DeviceCatalog> m_catalog;
     std::string m_device;
@@ -450,6 +485,7 @@ private:
     std::uint32_t m_backColor = 0x80000005u;
     std::uint32_t m_emptyColor = 0x8000000Cu;
     bool m_progressWindow = false;
+    bool m_progressShown = false;
     std::string m_progressText;
     std::string m_controlName;
 

@@ -1,10 +1,12 @@
 #include "surface/PrinterDeviceCatalog.h"
 
+#include "surface/CupsPrinterOutput.h"
 #include "surface/PaperSizes.h"
 #include "surface/Units.h"
 
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon::surface {
@@ -60,7 +62,17 @@ bool PrinterDeviceCatalog::offersPaperSize(const std::string& device, int window
 }
 
 bool PrinterDeviceCatalog::offersPaperBin(const std::string& device, int windowsBinCode) const {
-    return printerNamed(device).isNull() || windowsBinCode == AutomaticBin;
+    return printerNamed(device).isNull() || windowsBinCode == AutomaticBin ||
+           printerOffersPaperBin(device, windowsBinCode);
+}
+
+bool PrinterDeviceCatalog::offersDuplex(const std::string& device) const {
+    const QPrinterInfo printer = printerNamed(device);
+    if (printer.isNull())
+        return true;
+    const QList<QPrinter::DuplexMode> modes = printer.supportedDuplexModes();
+    return std::any_of(modes.begin(), modes.end(),
+                       [](QPrinter::DuplexMode mode) { return mode != QPrinter::DuplexNone; });
 }
 
 bool offersPaperSize(int windowsPaperCode) {

@@ -8,14 +8,15 @@
 namespace quillon::surface {
 
 // The printers the system knows (through CUPS). A printer that reports no paper sizes, and the
-// case of no printer at all, refuse nothing. Paper bins are not reported by the printing
-// system, so a printer offers only the automatic bin (7).
+// case of no printer at all, refuse nothing. A printer offers the automatic bin (7) and the bins
+// it lists as media sources (printerOffersPaperBin).
 class PrinterDeviceCatalog final : public DeviceCatalog {
 public:
     std::vector<std::string> deviceNames() const override;
     std::string defaultDeviceName() const override;
     bool offersPaperSize(const std::string& device, int windowsPaperCode) const override;
     bool offersPaperBin(const std::string& device, int windowsBinCode) const override;
+    bool offersDuplex(const std::string& device) const override;
 };
 
 // Whether the default printer offers the paper size (true when there is no printer).

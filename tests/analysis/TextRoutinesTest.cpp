@@ -74,3 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"relativeFolderKeepsItsFirstName", "out/example.pdf", -3, "out"},
                       PathCase{"colonInsideAFolderIsNoDrive", "/srv/a:b/c.txt", 1, ""}),
     [](const auto& info) { return std::string(info.param.Label); });
+
+TEST(TextRoutines, trimsBlanksAndReplacesInAnyCase) {
+    EXPECT_EQ(trimBlanks("  Courier New \t "), "Courier New \t");
+    EXPECT_EQ(trimBlanks("   "), "");
+    std::string text = "<Today> and <TODAY>, not <Tod ay>";
+    replaceAll(text, "<today>", "17.12.2026 <today>");
+    EXPECT_EQ(text, "17.12.2026 <today> and 17.12.2026 <today>, not <Tod ay>");
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
 
 using namespace quillon::platform;
@@ -38,4 +39,62 @@ TEST(EventPump, runsThePumpAtMostOncePerInterval) {
     setEventPump(nullptr);
     pumpEventsNow();
     EXPECT_EQ(runs, 3);
+}
+
+TEST(HeadlessUserInterface, printDialogAnswersFromPresetsThenWithWhatItOffers) {
+    HeadlessUserInterface ui(false);
+    PrintDialogRequest request;
+    request.Printers = {"Office", "Basement"};
+    request.Printer = "Office";
+    request.PageCount = 9;
+    request.LastPage = 9;
+    request.Copies = 2;
+    PrintSetup setup;
+    setup.Printer = "Basement";
+    setup.FirstPage = 3;
+    ui.presetPrintSetup(setup);
+    ui.presetPrintSetup({true, {}, {}, {}, {}});
+
+    const auto chosen = ui.printDialog(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->Printer, "Basement");
+    EXPECT_EQ(chosen->FirstPage, 3);
+    EXPECT_EQ(chosen->LastPage, 9) << "kept from the request";
+    EXPECT_EQ(chosen->Copies, 2);
+    EXPECT_FALSE(ui.printDialog(request)) << "the second preset cancels";
+    const auto offered = ui.printDialog(request);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->Printer, "Office");
+    EXPECT_EQ(offered->FirstPage, 1);
+    EXPECT_EQ(ui.shownPrintDialogs().size(), 3u);
+}
+
+TEST(HeadlessUserInterface, progressOnATerminalRewritesOneLine) {
+    HeadlessUserInterface ui(false);
+    std::ostringstream out;
+    ui.setProgressOutput(&out, true);
+    ui.showProgress("Now Printing Page 9", 9);
+    ui.showProgress("Now Printing Page 10", 10);
+    ui.showProgress("Page\n11", 11);
+    ui.hideProgress();
+    ui.hideProgress();
+    EXPECT_EQ(out.str(), "\rNow Printing Page 9"
+                         "\rNow Printing Page 10"
+                         "\rPage 11" +
+                             std::string(13, ' ') + "\n")
+        << "blanks cover the longer line before; a line feed in the text would break the line";
+}
+
+TEST(HeadlessUserInterface, progressIntoALogWritesEveryTenthPageAndTheLast) {
+    HeadlessUserInterface ui(false);
+    std::ostringstream out;
+    ui.setProgressOutput(&out, false);
+    for (int page = 3; page <= 23; ++page)
+        ui.showProgress("Page " + std::to_string(page), page);
+    ui.hideProgress();
+    EXPECT_EQ(out.str(), "Page 3\nPage 10\nPage 20\nPage 23\n");
+    out.str("");
+    ui.showProgress("Page 1", 1);
+    ui.hideProgress();
+    EXPECT_EQ(out.str(), "Page 1\n") << "the last page is not written twice";
 }

@@ -1,0 +1,479 @@
+#include "composition/basCodeLine.h"
+
+#include "analysis/TextRoutines.h"
+#include "analysis/basParse.h"
+#include "analysis/clsIndent.h"
+#include "composition/CompositionState.h"
+#include "composition/basFonts.h"
+#include "composition/basPageFlow.h"
+#include "composition/clsDrawConnections.h"
+#include "host/ErrorTrace.h"
+#include "host/RunState.h"
+#include "host/basCommonRoutines.h"
+#include "options/clsOptions.h"
+#include "platform/Error.h"
+#include "platform/EventPump.h"
+#include "surface/Picture.h"
+#include "surface/PrintSurface.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quillon::composition {
+namespace {
+
+using analysis::TokenClass;
+
+// Exports of this format are made from the pages (PDF); the others get pictures their own way.
+constexpr int ExportFormatPdf = 99;
+constexpr int ExportFormatRtf = 4;
+
+// Runs a step whose failures are cleared without a report, as the surface's writing steps are.
+template <class Step> void silently(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// The bytes of the first character of a text that is not empty.
+std::size_t characterLength(std::string_view text) {
+    std::string_view rest = text;
+    return analysis::GetNextChar(rest).size();
+}
+
+// The pieces of a string literal or comment, printed one by one so a long one wraps between
+// words: every word but the last followed by one blank. Text that fits goes in one piece.
+void printWords(std::string_view text) {
+    if (text.empty())
+        return;
+    surface::PrintSurface& surface = printSurface();
+    if (surface.TextWidth(text) <= surface.AreaRight() - surface.CurrentX()) {
+        PrintToken(text);
+        return;
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t blank = text.find(' ', start);
+        if (blank == std::string_view::npos) {
+            PrintToken(text.substr(start));
+            return;
+        }
+        PrintToken(text.substr(start, blank + 1 - start));
+        start = blank + 1;
+    }
+}
+
+// A new page (one column) or column when a line of the current font would end below the
+// printable area.
+void breakWhenFull(surface::PrintSurface& surface) {
+    if (surface.CurrentY() + surface.TextHeight("Tg") <=
+        surface.PageHeight() - surface.MarginBottom())
+        return;
+    if (surface.Columns() >= 2)
+        surface.NewColumn();
+    else
+        surface.NewPage();
+    surface.RefreshArea();
+    surface.setCurrentX(surface.AreaLeft());
+}
+
+// Moves to the next line for the rest of a wrapped token, with the continuation mark in a code
+// line: "»" left of the code area, then the line's indent plus two blanks.
+void wrapLine(surface::PrintSurface& surface) {
+    CompositionState& state = compositionState();
+    surface.WriteText("\n");
+    surface.RefreshArea();
+    // Checked here rather than left to the surface's own break, so the mark is placed on the
+    // line it starts.
+    breakWhenFull(surface);
+    if (!state.InCodeLine)
+        return;
+    const double markWidth = surface.TextWidth(ContinuationMark);
+    surface.setCurrentX(surface.AreaLeft() + state.LineNumberWidth - 2 * markWidth);
+    const std::string name = surface.FontName();
+    const double size = std::nearbyint(surface.FontSize());
+    const std::uint32_t color = surface.TextColor();
+    if (!surface.setFontName(std::string(ContinuationMarkFont)) ||
+        !surface.setFontSize(ContinuationMarkSize))
+        surface.clearError();
+    surface.setTextColor(Black);
+    surface.WriteText(ContinuationMark);
+    if (!surface.setFontName(name) || !surface.setFontSize(size))
+        surface.clearError();
+    surface.setTextColor(color);
+    const std::string indent(static_cast<std::size_t>(std::max(0, state.ContinuationIndent)), ' ');
+    surface.setCurrentX(surface.CurrentX() + surface.TextWidth(indent) + markWidth);
+}
+
+void printCharacters(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = characterLength(text.substr(at));
+        PrintToken(text.substr(at, length));
+        at += length;
+    }
+}
+
+std::string lineNumberText(int counter, int step, bool connections) {
+    std::string text = "     ";
+    if (counter % step == 0) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, counter < 0 ? "-%05d" : "%05d",
+                      counter < 0 ? -counter : counter);
+        text = digits;
+    }
+    text += connections ? "   " : " ";
+    return text;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (char c : text)
+        if (c != ' ')
+            compact += c;
+    return compact;
+}
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> markers) {
+    for (std::string_view marker : markers)
+        if (analysis::Contains(text, marker))
+            return true;
+    return false;
+}
+
+// The document of the project being printed: the editor's active project, else the current one.
+std::string activeProjectFile() {
+    const host::RunState& state = host::runState();
+    std::shared_ptr<host::model::VBProject> project =
+        state.HostVBE ? state.HostVBE->ActiveVBProject() : nullptr;
+    if (!project)
+        project = state.CurrentProject;
+    return project ? project->Filename() : std::string();
+}
+
+// The picture file a comment's <Img SRC=...> tag names: as written, or beside the project's
+// document; folders separated by "\" are tried with "/" too. Empty when none exists.
+std::string imagePath(std::string_view comment) {
+    std::string path = analysis::TextAfter(comment, "<Img ");
+    path = analysis::TextAfter(path, "SRC=");
+    path = analysis::TextBefore(path, ">");
+    if (!path.empty() && path.front() == '"')
+        path.erase(0, 1);
+    if (!path.empty() && path.back() == '"')
+        path.erase(path.find('"'));
+    if (path.empty())
+        return {};
+    std::vector<std::string> candidates = {path};
+    const std::string document = activeProjectFile();
+    if (!document.empty())
+        candidates.push_back(analysis::ParseFileName(document, analysis::FilePart::DriveFolder) +
+                             path);
+    for (std::string candidate : candidates) {
+        if (host::FileExists(candidate))
+            return candidate;
+        std::replace(candidate.begin(), candidate.end(), '\\', '/');
+        if (host::FileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+void printImageTag(std::string_view comment) {
+    const std::string path = imagePath(comment);
+    if (path.empty())
+        return;
+    surface::PrintSurface& surface = printSurface();
+    FinishLine("");
+    ApplyStyle("Line Number");
+    // The left edge of the column's code area: beside the line numbers when they are printed.
+    double x = surface.AreaLeft();
+    if (options::sharedOptions().PrintLineNumbers)
+        x += surface.TextWidth("9999999");
+    PrintPicture(x, path, true);
+    FinishLine("");
+}
+
+void printComment(std::string_view token) {
+    const options::clsOptions& options = options::sharedOptions();
+    host::RunState& run = host::runState();
+    // Every directive is written in angle brackets.
+    const bool directive = token.find('<') != std::string_view::npos;
+    if (directive) {
+        if (containsAny(withoutBlanks(token), {"<PageBreak>", "<NextPage>", "<NewPage>"})) {
+            NewPage();
+            PrintLineNumber();
+            run.AtFreshPage = false;
+        } else if (options.Columns >= 2 &&
+                   containsAny(token, {"<ColumnBreak>", "<NewColumn>", "<NextColumn>"})) {
+            NewColumn();
+            PrintLineNumber();
+            run.AtFreshPage = false;
+        }
+    }
+    ApplyStyle("Comment Text");
+    printWords(token);
+    if (directive && analysis::Contains(token, "<Img"))
+        printImageTag(token);
+}
+
+// The end of the line: the connections of the line are drawn and the output line ends.
+void endLine() {
+    CompositionState& state = compositionState();
+    state.InCodeLine = false;
+    if (options::sharedOptions().PrintConnections)
+        if (clsDrawConnections* drawer = existingConnectionDrawer())
+            drawer->DrawConnections();
+    FinishLine(" ");
+}
+
+// Prints the tokens up to the end of the line; false when a Rem comment ends the loop, which
+// token then holds.
+bool printTokens(const std::vector<std::string_view>& tokens, std::string_view sourceLine,
+                 std::string_view& token) {
+    CompositionState& state = compositionState();
+    const bool connections = options::sharedOptions().PrintConnections;
+    bool candidatePassed = false;
+    int index = -1;
+    token = GetNextToken(tokens, index);
+    for (;;) {
+        const TokenClass tokenClass = analysis::classifyToken(token, state.PreviousToken);
+        switch (tokenClass) {
+        case TokenClass::RemComment:
+            return false;
+        case TokenClass::EndOfLine:
+            endLine();
+            return true;
+        case TokenClass::Comment:
+            printComment(token);
+            break;
+        case TokenClass::StringLiteral:
+            ApplyStyle("String Text");
+            printWords(token);
+            break;
+        case TokenClass::Blanks:
+        case TokenClass::Constant:
+        case TokenClass::Symbol:
+        case TokenClass::Identifier:
+            ApplyStyle(analysis::fontElementOf(tokenClass));
+            PrintToken(token);
+            break;
+        case TokenClass::Keyword:
+        case TokenClass::ConditionalHash:
+            if (tokenClass == TokenClass::Keyword)
+                ApplyStyle("Keyword Text");
+            if (connections && !candidatePassed) {
+                candidatePassed = true;
+                connectionDrawer().FilterConnectionKeyword(sourceLine, token);
+            }
+            PrintToken(token);
+            break;
+        }
+        token = GetNextToken(tokens, index);
+        platform::pumpEvents();
+    }
+}
+
+std::string nameOf(const auto& object) {
+    return object ? object->Name() : std::string();
+}
+
+} // namespace
+
+void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine) {
+    (void)flag;
+    host::ErrorTrace trace("basCodeLine", "PrintCodeLine");
+    trace.runVoid([&] {
+        if (host::runState().CancelRequested)
+            return;
+        CompositionState& state = compositionState();
+        std::string line = options::sharedOptions().IndentSourceCode
+                               ? analysis::indenter().IndentLine(text)
+                               : std::string(text);
+        const std::size_t lead = line.find_first_not_of(' ');
+        state.ContinuationIndent =
+            static_cast<std::int32_t>(lead == std::string::npos ? line.size() + 1 : lead + 2);
+        line.erase(line.find_last_not_of(' ') + 1);
+        state.LineNumberWidth = 0;
+        if (line.empty())
+            line = "\r";
+        state.InCodeLine = true;
+        PrintLineNumber();
+
+        trace.Checkpoint("Print tokens");
+        // The message loop runs between tokens, so the tokens are this call's own.
+        std::vector<std::string_view> tokens;
+        analysis::ParseVBString(line, tokens);
+        state.PreviousToken.clear();
+        std::string_view token;
+        if (printTokens(tokens, sourceLine, token))
+            return;
+        // A Rem comment takes the rest of the line; the line stays a code line.
+        ApplyStyle("Comment Text");
+        printWords(token);
+        FinishLine(" ");
+    });
+}
+
+void PrintLineNumber() {
+    host::ErrorTrace trace("basCodeLine", "PrintLineNumber");
+    trace.runVoid([&] {
+        CompositionState& state = compositionState();
+        state.LineNumberWidth = 0;
+        options::clsOptions& options = options::sharedOptions();
+        if (!options.PrintLineNumbers)
+            return;
+        surface::PrintSurface& surface = printSurface();
+        ApplyStyle("Line Number");
+        breakWhenFull(surface);
+        state.LineNumberWidth =
+            static_cast<std::int32_t>(std::nearbyint(surface.TextWidth("9999999")));
+        if (options.LineNumberStep == 0)
+            options.LineNumberStep = 1;
+        host::RunState& run = host::runState();
+        // A negative step (never stored) counts as its size.
+        const int step = std::abs(static_cast<int>(options.LineNumberStep));
+        surface.WriteText(lineNumberText(run.LineCounter, step, options.PrintConnections));
+        ++run.LineCounter;
+    });
+}
+
+void PrintToken(std::string_view text) {
+    host::RunState& run = host::runState();
+    if (text.empty() || run.CancelRequested)
+        return;
+    silently([&] {
+        surface::PrintSurface& surface = printSurface();
+        surface.RefreshArea();
+        const double full =
+            surface.AreaRight() - surface.AreaLeft() - compositionState().LineNumberWidth;
+        const double width = surface.TextWidth(text);
+        const bool oneCharacter = characterLength(text) == text.size();
+        if (width <= surface.AreaRight() - surface.CurrentX()) {
+            surface.WriteText(text);
+        } else if (width >= full && !oneCharacter) {
+            printCharacters(text);
+        } else {
+            wrapLine(surface);
+            // A part indented deeper than the room it leaves breaks between characters too,
+            // rather than running past the right edge.
+            if (!oneCharacter && width > surface.AreaRight() - surface.CurrentX())
+                printCharacters(text);
+            else
+                surface.WriteText(text);
+        }
+        run.AtFreshPage = false;
+    });
+}
+
+void FinishLine(std::string_view text) {
+    host::RunState& run = host::runState();
+    if (run.CancelRequested)
+        return;
+    silently([&] {
+        surface::PrintSurface& surface = printSurface();
+        surface.MeasureText(text);
+        if (surface.CurrentY() + surface.MeasuredHeight() >
+            surface.PageHeight() - surface.MarginBottom()) {
+            NewPage();
+            surface.RefreshArea();
+            surface.setCurrentX(surface.AreaLeft());
+        }
+        std::string line(text);
+        line += '\n';
+        surface.WriteText(line);
+        run.AtFreshPage = false;
+    });
+}
+
+std::string pictureRtf(const std::string& path, double indentTwips, int alignment) {
+    const surface::Picture picture = surface::Picture::fromFile(path);
+    if (picture.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.image()->save(&buffer, "PNG"))
+        return {};
+    const char* align = alignment == 1 ? "\\qc" : alignment == 2 ? "\\qr" : "\\ql";
+    std::string rtf = "{\\pard\\li" + std::to_string(std::lround(indentTwips)) + align +
+                      "{\\pict\\pngblip\\picw" + std::to_string(picture.image()->width()) +
+                      "\\pich" + std::to_string(picture.image()->height()) + "\\picwgoal" +
+                      std::to_string(std::lround(picture.Width())) + "\\pichgoal" +
+                      std::to_string(std::lround(picture.Height())) + "\n";
+    const QByteArray hex = png.toHex();
+    constexpr qsizetype HexLine = 128;
+    for (qsizetype at = 0; at < hex.size(); at += HexLine) {
+        rtf.append(hex.constData() + at,
+                   static_cast<std::size_t>(std::min(HexLine, hex.size() - at)));
+        rtf += '\n';
+    }
+    rtf += "}\\par}";
+    return rtf;
+}
+
+bool PrintPicture(double x, const std::string& path, bool imageTag) {
+    (void)imageTag;
+    host::ErrorTrace trace("basCodeLine", "PrintPicture");
+    return trace.runVoid([&] {
+        host::RunState& run = host::runState();
+        surface::PrintSurface& surface = printSurface();
+        const options::clsOptions& options = options::sharedOptions();
+        const std::string component = run.HostKind == host::HostKind::Access
+                                          ? nameOf(run.CurrentAccessModule)
+                                          : nameOf(run.CurrentComponent);
+        run.TocEntries.push_back(nameOf(run.CurrentProject) + "\t" + component + "\t" +
+                                 analysis::ParseFileName(path, analysis::FilePart::FileName) +
+                                 "\tImage\t" + std::to_string(surface.CurrentPage()));
+        if (!run.ExportFileName.empty() && options.ExportFormat != ExportFormatPdf) {
+            if (options.ExportFormat != ExportFormatRtf)
+                return;
+            run.AtFreshPage = false;
+            trace.Checkpoint("Copy the picture into the RTF export");
+            const std::string rtf = pictureRtf(path, surface.IndentLeft(), options.bmAlignment);
+            if (rtf.empty())
+                raiseError(ErrInvalidPicture, "Invalid picture: " + path);
+            surface.WriteRaw(rtf);
+            return;
+        }
+        run.AtFreshPage = false;
+        surface.RefreshArea();
+        trace.Checkpoint("Load the picture");
+        const surface::Picture picture = surface::Picture::fromFile(path);
+        if (picture.isNull())
+            raiseError(ErrInvalidPicture, "Invalid picture: " + picture.errorText());
+        const double box = surface.AreaRight() - x;
+        const double width = picture.Width();
+        const double height = picture.Height();
+        const auto align = static_cast<surface::Alignment>(
+            options.bmAlignment == 1 || options.bmAlignment == 2 ? options.bmAlignment : 0);
+        if (!surface.DrawPicture(picture, x, surface.CurrentY(), box, height, align))
+            raiseError(ErrInvalidPicture, surface.ErrorDescription());
+        // A picture wider than the box is drawn smaller, keeping its shape.
+        const double drawn = width > box && box > 0 ? height * box / width : height;
+        surface.setCurrentY(surface.CurrentY() + drawn);
+    });
+}
+
+std::string_view GetNextToken(const std::vector<std::string_view>& tokens, int& index) {
+    CompositionState& state = compositionState();
+    ++index;
+    if (index < 0 || static_cast<std::size_t>(index) >= tokens.size())
+        return analysis::EndOfLineToken;
+    if (index == 0)
+        state.PreviousToken.clear();
+    else
+        state.PreviousToken.assign(tokens[static_cast<std::size_t>(index) - 1]);
+    return tokens[static_cast<std::size_t>(index)];
+}
+
+int GetNextCharHeight() {
+    host::ErrorTrace trace("basCodeLine", "GetNextCharHeight");
+    return trace.run(
+        [] { return static_cast<int>(std::nearbyint(printSurface().TextHeight("A"))); }, 0);
+}
+
+} // namespace quillon::composition

@@ -1,0 +1,140 @@
+#include "composition/basHeaderFooter.h"
+
+#include "composition/CompositionState.h"
+#include "composition/basFonts.h"
+#include "host/ErrorTrace.h"
+#include "host/RunState.h"
+#include "options/clsOptions.h"
+#include "platform/Error.h"
+#include "surface/PrintSurface.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+namespace quillon::composition {
+namespace {
+
+constexpr const char* NotKnown = "Not known";
+
+std::string longDate() {
+    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat).toStdString();
+}
+
+std::string longTime() {
+    return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+}
+
+[[noreturn]] void notSet() {
+    raiseError(ErrObjectNotSet, "Object variable or With block variable not set");
+}
+
+// The name of the component or Access module being printed.
+std::string componentName() {
+    const host::RunState& state = host::runState();
+    if (state.HostKind == host::HostKind::Access) {
+        if (!state.CurrentAccessModule)
+            notSet();
+        return state.CurrentAccessModule->Name();
+    }
+    if (!state.CurrentComponent)
+        notSet();
+    return state.CurrentComponent->Name();
+}
+
+std::string componentSection() {
+    switch (host::runState().HeaderFooterSection) {
+    case host::SectionSourceCode:
+        return componentName();
+    case host::SectionProjectInformation:
+        return "Project Information";
+    case host::SectionProcedureXref:
+        return "Procedure Index";
+    default:
+        return {};
+    }
+}
+
+std::string projectName() {
+    const host::RunState& state = host::runState();
+    if (!state.CurrentProject)
+        notSet();
+    return state.CurrentProject->Name();
+}
+
+std::string expand(const options::clsHeaderCode& codes) {
+    return GetMacroValue(codes.Left) + "|" + GetMacroValue(codes.Centre) + "|" +
+           GetMacroValue(codes.Right);
+}
+
+} // namespace
+
+std::string GetMacroValue(std::string_view text) {
+    try {
+        if (text == MacroComponentName)
+            return componentSection();
+        if (text == MacroProjectName)
+            return projectName();
+        if (text == MacroDate)
+            return longDate();
+        if (text == MacroTime)
+            return longTime();
+        if (text == MacroDatetime)
+            return longDate() + "  " + longTime();
+        if (text == MacroPageNumber)
+            return "Page " + std::to_string(printSurface().CurrentPage());
+        if (text == MacroBlank)
+            return " ";
+        return std::string(text);
+    } catch (...) {
+        return NotKnown;
+    }
+}
+
+std::string GetHeaderText() {
+    host::ErrorTrace trace("basHeaderFooter", "GetHeaderText");
+    return trace.run(
+        [] { return expand(options::sharedOptions().HeaderCodes(options::HeaderCodesKey)); },
+        std::string());
+}
+
+std::string GetFooterText() {
+    host::ErrorTrace trace("basHeaderFooter", "GetFooterText");
+    return trace.run(
+        [] { return expand(options::sharedOptions().HeaderCodes(options::FooterCodesKey)); },
+        std::string());
+}
+
+bool PrintPageHeaderFooter() {
+    host::ErrorTrace trace("basHeaderFooter", "PrintPageHeaderFooter");
+    return trace.runVoid([&] {
+        surface::PrintSurface& surface = printSurface();
+        const int section = host::runState().HeaderFooterSection;
+        if (section == host::SectionCoverSheet || section == host::SectionTableOfContents) {
+            surface.setHeader({});
+            surface.setFooter({});
+            return;
+        }
+        const options::clsOptions& options = options::sharedOptions();
+        const options::clsFont& font = options.Fonts("Page Header Text");
+        surface::FontSettings header;
+        header.Name = font.Name;
+        header.Size = font.Size;
+        header.Color = options.ColorMode == 2 ? static_cast<std::uint32_t>(font.Color) : Black;
+        header.Bold = font.Bold;
+        header.Italic = font.Italic;
+        header.Underline = font.Underline;
+        surface.setHeaderFont(header);
+        trace.Checkpoint("Set header and footer");
+        // An expansion that failed (it has been reported) is empty, where a good one holds at
+        // least its two bars: the page then keeps what it had.
+        const std::string headerText = GetHeaderText();
+        const std::string footerText = GetFooterText();
+        if (!headerText.empty())
+            surface.setHeader(headerText);
+        if (!footerText.empty())
+            surface.setFooter(footerText);
+    });
+}
+
+} // namespace quillon::composition

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "surface/PrinterOutput.h"
+
+#include <string>
+
+namespace quillon::surface {
+
+// Prints through the system's printing system (CUPS; CUPS_SERVER chooses another scheduler):
+// the pages go as one PDF job. A scheduler that does not answer, or a printer that does not
+// take jobs, fails with PrinterNotResponding; a printer the scheduler does not know with
+// PrinterNotAvailable. Copies, two-sided printing, the bin and the quality are asked for only
+// where the printer offers them.
+class CupsPrinterOutput final : public PrinterOutput {
+public:
+    PrintOutcome print(const Document& document, const PrintRequest& request) override;
+};
+
+// Whether the printer (empty: the default one) takes paper from the Windows bin: the media
+// sources the printing system lists. The automatic bin (7) always; true as well when the
+// printer cannot be asked, so that nothing is refused on a guess.
+bool printerOffersPaperBin(const std::string& device, int windowsBinCode);
+
+} // namespace quillon::surface

@@ -1,0 +1,174 @@
+#include "CompositionTestSupport.h"
+
+#include "analysis/basKeywords.h"
+#include "composition/CompositionState.h"
+#include "composition/IndenterOptions.h"
+#include "composition/basCodeLine.h"
+#include "composition/basFonts.h"
+#include "composition/basPrinterInit.h"
+#include "host/RunState.h"
+#include "options/OptionTable.h"
+#include "options/clsOptions.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace quillon::testing {
+
+void setDefaultOptions() {
+    options::clsOptions& options = options::sharedOptions();
+    options = options::clsOptions();
+    for (const options::OptionSpec& spec : options::optionTable())
+        options::setOptionValue(options, spec, options::defaultValue(spec));
+    for (const options::FontElement& element : options::fontElements())
+        options.Fonts.Add(element.Element,
+                          options::clsFont{element.Name, options::DefaultFontSize, element.Color,
+                                           element.Bold, element.Italic, element.Underline});
+    options.AddHeader(options::HeaderCodesKey, "{Component Name}", "{Blank}", "{Blank}");
+    options.AddHeader(options::FooterCodesKey, "{Blank}", "{Page Number}", "{Datetime}");
+}
+
+void CompositionTest::SetUp() {
+    host::resetRunState();
+    composition::resetComposition();
+    setDefaultOptions();
+    auto headless = std::make_unique<platform::HeadlessUserInterface>(false);
+    ui = headless.get();
+    platform::setUserInterface(std::move(headless));
+    host::ErrorTrace::setEchoToStandardError(false);
+    host::ErrorTrace::setListener(
+        [this](const host::ErrorReport& report) { reports.push_back(report); });
+    if (analysis::Keywords().Count() == 0) {
+        ASSERT_TRUE(composition::loadKeywords());
+    }
+    ASSERT_TRUE(composition::initialiseIndenter());
+
+    vbe = std::make_shared<host::providers::MemoryVBE>();
+    project = vbe->addProject({"LedgerProject", "Household ledger", "/nonexistent/Ledger.xls"});
+    component =
+        project->addComponent("modLedger", host::model::vbext_ct_StdModule, "Option Explicit\r\n");
+    host::RunState& run = host::runState();
+    run.HostKind = host::HostKind::VBE;
+    run.HostVBE = vbe;
+    run.CurrentProject = project;
+    run.CurrentComponent = component;
+    ASSERT_TRUE(composition::InitialisePrinter(surface));
+    surface.setEvents(&events);
+}
+
+void CompositionTest::TearDown() {
+    surface.setEvents(nullptr);
+    host::resetRunState();
+    composition::resetComposition();
+    host::ErrorTrace::setListener({});
+    platform::setUserInterface(nullptr);
+}
+
+void CompositionTest::startJob() {
+    host::RunState& run = host::runState();
+    run.LineCounter = 1;
+    run.AtFreshPage = true;
+    run.HeaderFooterSection = host::SectionSourceCode;
+    ASSERT_TRUE(surface.StartDoc());
+    ASSERT_TRUE(composition::DefineAllStyles());
+    composition::PrepareNewPage();
+}
+
+void CompositionTest::printLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        composition::PrintCodeLine(line, false, line);
+}
+
+std::vector<std::string> CompositionTest::bodyLines(int number) const {
+    std::vector<std::string> result;
+    const std::string body = page(number).bodyText();
+    for (std::size_t start = 0; start < body.size();) {
+        std::size_t end = body.find('\n', start);
+        if (end == std::string::npos)
+            end = body.size();
+        result.push_back(body.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
+
+std::vector<const surface::TextRun*> CompositionTest::runs(int number,
+                                                           surface::RunRole role) const {
+    std::vector<const surface::TextRun*> result;
+    for (const surface::PageItem& item : page(number).items())
+        if (const auto* run = std::get_if<surface::TextRun>(&item); run && run->Role == role)
+            result.push_back(run);
+    return result;
+}
+
+std::vector<surface::LineItem> CompositionTest::lines(int number) const {
+    std::vector<surface::LineItem> result;
+    for (const surface::PageItem& item : page(number).items())
+        if (const auto* line = std::get_if<surface::LineItem>(&item))
+            result.push_back(*line);
+    return result;
+}
+
+std::vector<surface::PictureItem> CompositionTest::pictures(int number) const {
+    std::vector<surface::PictureItem> result;
+    for (const surface::PageItem& item : page(number).items())
+        if (const auto* picture = std::get_if<surface::PictureItem>(&item))
+            result.push_back(*picture);
+    return result;
+}
+
+const surface::TextRun* CompositionTest::runOf(int number, std::string_view text) const {
+    for (const surface::TextRun* run : runs(number)) {
+        std::string_view own = page(number).text(*run);
+        const std::size_t first = own.find_first_not_of(' ');
+        own = first == std::string_view::npos
+                  ? std::string_view()
+                  : own.substr(first, own.find_last_not_of(' ') - first + 1);
+        if (own == text)
+            return run;
+    }
+    return nullptr;
+}
+
+surface::FontSpec CompositionTest::fontOf(const surface::TextRun& run) const {
+    return document().fonts().spec(run.Font);
+}
+
+std::string CompositionTest::textOf(int number, const surface::TextRun& run) const {
+    return std::string(page(number).text(run));
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quillon-composition-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        ADD_FAILURE() << "cannot create a temporary folder";
+    m_path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string TemporaryFolder::write(const std::string& name, const std::string& content) const {
+    const std::filesystem::path file = m_path / name;
+    std::ofstream(file, std::ios::binary) << content;
+    return file.string();
+}
+
+std::string TemporaryFolder::picture(const std::string& name, int width, int height,
+                                     unsigned rgb) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb));
+    // 96 dots per inch: each pixel is 15 twips.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    const std::filesystem::path file = m_path / name;
+    EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+    return file.string();
+}
+
+} // namespace quillon::testing
