@@ -9,6 +9,9 @@ int runModules(const std::vector<std::string>& args);
 int runSource(const std::vector<std::string>& args);
 int runOptions(const std::vector<std::string>& args);
 int runRegistry(const std::vector<std::string>& args);
+int runExport(const std::vector<std::string>& args);
+int runPreview(const std::vector<std::string>& args);
+int runPrint(const std::vector<std::string>& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -26,6 +29,13 @@ const std::vector<Command>& commands() {
         {"registry", "export [HIVE] [KEY] | import FILE",
          "write or read the stored settings in the registry editor's text format", QtNeeds::None,
          runRegistry},
+        {"export",
+         "FILE|FOLDER... -o OUT [--format pdf|rtf|html|html-paged] [--view] [JOB OPTIONS]",
+         "export the code as a PDF, RTF or HTML document", QtNeeds::Gui, runExport},
+        {"preview", "FILE|FOLDER... -o FOLDER [--dpi N] [JOB OPTIONS]",
+         "lay the code out and write every page as a PNG picture", QtNeeds::Gui, runPreview},
+        {"print", "FILE|FOLDER... [--printer NAME] [--pages A-B] [--copies N] [JOB OPTIONS]",
+         "print the code on a printer", QtNeeds::Gui, runPrint},
     };
     return list;
 }

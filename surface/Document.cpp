@@ -147,6 +147,11 @@ std::uint32_t Document::keepImage(const QByteArray& contentKey,
     return it->second;
 }
 
+std::uint32_t Document::addTableColumns(std::vector<float> edges) {
+    m_tableColumns.push_back(std::move(edges));
+    return static_cast<std::uint32_t>(m_tableColumns.size() - 1);
+}
+
 int Document::findText(std::string_view text, bool matchCase, int firstPage) const {
     const std::string_view wanted = trimBlanks(text);
     const int first = std::max(firstPage, 1);

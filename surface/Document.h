@@ -41,6 +41,10 @@ struct TextRun {
     bool Shaped = false; // needs shaping or fallback fonts to draw
 };
 
+// What a line belongs to: the page's drawing, its border, or a table's borders (which the
+// table's rows also record, see TableRowMark).
+enum class LineRole : std::uint8_t { Drawing, PageBorder, TableBorder };
+
 // A straight line; Width 0 is the thinnest line the output can draw.
 struct LineItem {
     float X1 = 0;
@@ -49,6 +53,7 @@ struct LineItem {
     float Y2 = 0;
     float Width = 0;
     QRgb Color = 0xFF000000;
+    LineRole Role = LineRole::Drawing;
 };
 
 // A picture scaled into its box; the image is the document's (Document::image).
@@ -72,7 +77,39 @@ struct RawChunk {
     std::uint32_t TextLength = 0;
 };
 
-using PageItem = std::variant<TextRun, LineItem, PictureItem, LineFeed, RawChunk>;
+// Sides of a table row's cells that have a border line: above and below the row, the table's
+// outer left and right sides, and the sides between its cells.
+inline constexpr std::uint8_t RowBorderTop = 1;
+inline constexpr std::uint8_t RowBorderBottom = 2;
+inline constexpr std::uint8_t RowBorderLeft = 4;
+inline constexpr std::uint8_t RowBorderRight = 8;
+inline constexpr std::uint8_t RowBorderInner = 16;
+
+// The start of a row of a table laid out by the surface: the runs up to the row's line feed are
+// its cells' text. The columns' edges are Document::tableColumns(Columns), twips from Left; a
+// cell's text keeps Padding from its column's edges. Borders (RowBorder flags) tell which of
+// the table's border lines, drawn as LineItems of role TableBorder, run along the row.
+struct TableRowMark {
+    float Left = 0;
+    float Padding = 0;
+    std::uint32_t Columns = 0;
+    float BorderWidth = 0;
+    QRgb BorderColor = 0xFF000000;
+    std::uint8_t Borders = 0;
+};
+
+using PageItem = std::variant<TextRun, LineItem, PictureItem, LineFeed, RawChunk, TableRowMark>;
+
+// The page's printable area as the page was finished: the margins (distances from the page's
+// edges) and the columns it is divided into.
+struct PageArea {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    int Columns = 1;
+    float ColumnSpacing = 0;
+};
 
 // One page: its items in the order they were made (later items are drawn over earlier ones).
 class Page {
@@ -92,6 +129,8 @@ public:
     double height() const { return m_height; }
     // Factor from page coordinates to the sheet (1 = as laid out).
     double outputScale() const { return m_outputScale; }
+    const PageArea& area() const { return m_area; }
+    void setArea(const PageArea& area) { m_area = area; }
 
     const std::pmr::vector<PageItem>& items() const { return m_items; }
     std::pmr::vector<PageItem>& items() { return m_items; }
@@ -125,6 +164,7 @@ private:
     double m_width;
     double m_height;
     double m_outputScale;
+    PageArea m_area;
     std::pmr::string m_text;
     std::pmr::vector<PageItem> m_items;
 };
@@ -155,6 +195,12 @@ public:
                             const std::shared_ptr<const QImage>& image);
     const QImage& image(std::uint32_t number) const { return *m_images.at(number); }
 
+    // The column edges of a laid-out table, ascending from 0 (its left edge), for TableRowMark.
+    std::uint32_t addTableColumns(std::vector<float> edges);
+    const std::vector<float>& tableColumns(std::uint32_t number) const {
+        return m_tableColumns.at(number);
+    }
+
     // The first page at or after firstPage (1-based) on which the text occurs as whole words,
     // or 0. Case is ignored unless matchCase; surrounding blanks of the text are ignored.
     int findText(std::string_view text, bool matchCase, int firstPage) const;
@@ -170,6 +216,7 @@ private:
     WordIndex m_words;
     std::vector<std::shared_ptr<const QImage>> m_images;
     std::map<QByteArray, std::uint32_t> m_imageNumbers;
+    std::vector<std::vector<float>> m_tableColumns;
 };
 
 } // namespace quillon::surface

@@ -64,6 +64,10 @@ std::string dumpPage(const Document& document, const Page& page) {
             out += "feed " + number(feed->Top) + " " + number(feed->Advance);
         } else if (const auto* raw = std::get_if<RawChunk>(&item)) {
             out += "raw " + quoted(page.text(*raw));
+        } else if (const auto* row = std::get_if<TableRowMark>(&item)) {
+            out += "row " + number(row->Left);
+            for (float edge : document.tableColumns(row->Columns))
+                out += " " + number(edge);
         }
         out += '\n';
     }

@@ -2,6 +2,7 @@
 
 #include "surface/Colors.h"
 #include "surface/DeviceCatalog.h"
+#include "surface/ExportWriter.h"
 #include "surface/FontCache_p.h"
 #include "surface/PaperSizes.h"
 #include "surface/Picture.h"
@@ -87,6 +88,7 @@ bool PrintSurface::StartDoc() {
     m_table.reset();
     m_previewPage = 1;
     m_state = DocState::Open;
+    startExport();
     openPage();
     return true;
 }
@@ -96,11 +98,15 @@ bool PrintSurface::EndDoc() {
         return true;
     closePage();
     m_state = DocState::Closed;
+    finishExport();
     hideProgress();
     return m_preview || printChosenPages();
 }
 
 void PrintSurface::KillDoc() {
+    if (m_export)
+        m_export->cancel();
+    m_export.reset();
     m_document = std::make_shared<Document>();
     m_fontCache->forgetIds();
     m_fontIdValid = false;
@@ -167,12 +173,16 @@ void PrintSurface::announceColumn() {
 void PrintSurface::closePage() {
     finishLine(false);
     Page& page = currentPage();
+    page.setArea({static_cast<float>(m_marginLeft), static_cast<float>(m_marginTop),
+                  static_cast<float>(m_marginRight), static_cast<float>(m_marginBottom), m_columns,
+                  static_cast<float>(m_columnSpacing)});
     drawBorder(page);
     drawHeaderFooter(page);
     if (m_events) {
         ScopedFlag inEvent(m_inEvent);
         m_events->AfterFooter();
     }
+    exportPage(page);
 }
 
 // ---- Device ---------------------------------------------------------------------------------
@@ -540,9 +550,9 @@ int PrintSurface::SearchText(std::string_view text, bool matchCase, int firstPag
 // ---- Drawing --------------------------------------------------------------------------------
 
 void PrintSurface::addLine(Page& page, double x1, double y1, double x2, double y2, double width,
-                           QRgb color) {
+                           QRgb color, LineRole role) {
     page.add(LineItem{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                      static_cast<float>(y2), static_cast<float>(width), color});
+                      static_cast<float>(y2), static_cast<float>(width), color, role});
 }
 
 bool PrintSurface::DrawLine(double x1, double y1, double x2, double y2) {

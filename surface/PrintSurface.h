@@ -16,6 +16,7 @@
 namespace quillon::surface {
 
 class DeviceCatalog;
+class ExportWriter;
 class FontCache;
 class Picture;
 class PrinterOutput;
@@ -60,13 +61,15 @@ enum class PrintDialogKind : int {
     FirstPage = 100, // the first page chosen
     LastPage = 101,  // the last page chosen
 };
-// Export format codes: plain HTML (0, 1), HTML with one file per page (2, 3), RTF (4).
+// Export format codes: one HTML file (0, 1), one HTML file per page (2, 3), RTF (4); PDF (99)
+// is written from the finished document by ConvertDocument, so the surface writes nothing then.
 enum class ExportFormat : int {
     HtmlPlain = 0,
     Html = 1,
     HtmlPaged = 2,
     HtmlPagedNavigation = 3,
-    Rtf = 4
+    Rtf = 4,
+    Pdf = 99,
 };
 
 // Settings of TableCellSetting. Cell settings apply to rows row1..row2 (row 0 is the header,
@@ -348,7 +351,11 @@ public:
     void userPaged(int page);
     void userZoomed(double zoom);
 
-    // Export settings, kept for the export writers.
+    // Export: with ExportFile set when StartDoc runs, every page is written to the export file
+    // in ExportFormat as it is finished, and EndDoc completes the file (see ExportWriter). An
+    // export that cannot be written raises the Error event (FileNotWritable, the file and the
+    // reason in ErrorDescription) and stops; the document itself goes on. KillDoc removes what
+    // was written.
     const std::string& ExportFile() const { return m_exportFile; }
     void setExportFile(const std::string& path) { m_exportFile = path; }
     surface::ExportFormat ExportFormat() const { return m_exportFormat; }
@@ -356,7 +363,9 @@ public:
     // 1: paged HTML gets the navigation bars.
     int HtmlPaging() const { return m_htmlPaging; }
     void setHtmlPaging(int paging) { m_htmlPaging = paging; }
-    // Templates 0 (top) and 1 (bottom) of the paged HTML navigation bar.
+    // Templates 0 (top of every page) and 1 (bottom) of the paged HTML navigation bar, the
+    // program's own markup: "%s" the links to the first, previous, next and last page, "%d" the
+    // page number and the page count (see ExportSettings).
     std::string NavigationTemplate(int index) const;
     bool setNavigationTemplate(int index, const std::string& text);
     // Text copied into the export file as it stands, in document order; never drawn.
@@ -414,7 +423,13 @@ private:
     void layOutTable();
     void drawTableBorders(const std::vector<double>& edges, double left, double top, double bottom,
                           const std::vector<double>& rowTops);
-    void addLine(Page& page, double x1, double y1, double x2, double y2, double width, QRgb color);
+    static std::uint8_t tableRowBorders(BorderStyle style, bool firstRow, bool lastRow);
+    void addLine(Page& page, double x1, double y1, double x2, double y2, double width, QRgb color,
+                 LineRole role = LineRole::Drawing);
+    void startExport();
+    void exportPage(const Page& page);
+    void finishExport();
+    void exportFailed();
 
     SurfaceEvents* m_events = nullptr;
     std::shared_ptr<Document> m_document;
@@ -493,6 +508,7 @@ private:
     surface::ExportFormat m_exportFormat = surface::ExportFormat::HtmlPlain;
     int m_htmlPaging = 0;
     std::array<std::string, 2> m_navigationTemplates;
+    std::unique_ptr<ExportWriter> m_export;
 
     SurfaceError m_error = SurfaceError::None;
     std::string m_errorDescription;

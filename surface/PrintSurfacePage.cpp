@@ -109,8 +109,12 @@ void PrintSurface::drawBorder(Page& page) {
     const double top = std::max(0.0, m_marginTop - BorderGap);
     const double bottom = std::min(page.height(), page.height() - m_marginBottom + BorderGap);
     const QRgb black = qRgb(0, 0, 0);
-    const auto horizontal = [&](double y) { addLine(page, left, y, right, y, BorderWidth, black); };
-    const auto vertical = [&](double x) { addLine(page, x, top, x, bottom, BorderWidth, black); };
+    const auto horizontal = [&](double y) {
+        addLine(page, left, y, right, y, BorderWidth, black, LineRole::PageBorder);
+    };
+    const auto vertical = [&](double x) {
+        addLine(page, x, top, x, bottom, BorderWidth, black, LineRole::PageBorder);
+    };
     const auto columns = [&] {
         for (int column = 2; column <= m_columns; ++column)
             vertical(columnLeft(column) - m_columnSpacing / 2);

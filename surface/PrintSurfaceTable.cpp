@@ -338,6 +338,8 @@ private:
         m_edges.push_back(0);
         for (const TableColumn& column : m_table.Columns)
             m_edges.push_back(m_edges.back() + column.Width);
+        m_columnsId = m_surface.m_document->addTableColumns(
+            std::vector<float>(m_edges.begin(), m_edges.end()));
         m_rows.resize(m_table.Rows.size());
         for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
@@ -376,13 +378,26 @@ private:
         if (!m_rowTops.empty())
             m_surface.drawTableBorders(m_edges, left(), m_segmentTop, m_surface.m_y - m_rowGap,
                                        m_rowTops);
+        // The rows' marks learn the lines along them, for outputs that draw tables themselves.
+        auto& items = m_surface.currentPage().items();
+        for (std::size_t i = 0; i < m_rowMarks.size(); ++i) {
+            auto& mark = std::get<TableRowMark>(items[m_rowMarks[i]]);
+            mark.Borders = PrintSurface::tableRowBorders(m_surface.m_tableBorders, i == 0,
+                                                         i + 1 == m_rowMarks.size());
+            mark.BorderWidth = static_cast<float>(TableLineWidth);
+            mark.BorderColor = toRgb(m_surface.m_penColor);
+        }
         m_rowTops.clear();
+        m_rowMarks.clear();
     }
 
     void placeRow(std::size_t r) {
         const double top = m_surface.m_y;
         m_rowTops.push_back(top);
         Page& page = m_surface.currentPage();
+        m_rowMarks.push_back(page.items().size());
+        page.add(
+            TableRowMark{static_cast<float>(left()), static_cast<float>(CellPadding), m_columnsId});
         for (std::size_t c = 0; c < m_rows[r].Cells.size(); ++c)
             placeCell(page, m_rows[r].Cells[c], left() + m_edges[c] + CellPadding,
                       left() + m_edges[c + 1] - CellPadding, top);
@@ -425,6 +440,8 @@ private:
     const double m_rowGap;
     std::vector<Row> m_rows;
     std::vector<double> m_edges; // column edges from the table's left
+    std::uint32_t m_columnsId = 0;
+    std::vector<std::size_t> m_rowMarks; // the segment's rows' marks among the page's items
     std::vector<double> m_rowTops;
     double m_segmentTop = 0;
 };
@@ -438,16 +455,40 @@ void PrintSurface::layOutTable() {
     m_line.Top = m_y;
 }
 
+std::uint8_t PrintSurface::tableRowBorders(BorderStyle style, bool firstRow, bool lastRow) {
+    const std::uint8_t top = firstRow ? RowBorderTop : 0;
+    const std::uint8_t bottom = lastRow ? RowBorderBottom : 0;
+    switch (style) {
+    case BorderStyle::None:
+        return 0;
+    case BorderStyle::Bottom:
+        return bottom;
+    case BorderStyle::Top:
+        return top;
+    case BorderStyle::TopAndBottom:
+        return top | bottom;
+    case BorderStyle::Box:
+        return top | bottom | RowBorderLeft | RowBorderRight;
+    case BorderStyle::Columns:
+        return RowBorderInner;
+    case BorderStyle::ColumnsTopAndBottom:
+        return top | bottom | RowBorderInner;
+    case BorderStyle::All:
+        return RowBorderTop | bottom | RowBorderLeft | RowBorderRight | RowBorderInner;
+    }
+    return 0;
+}
+
 void PrintSurface::drawTableBorders(const std::vector<double>& edges, double left, double top,
                                     double bottom, const std::vector<double>& rowTops) {
     Page& page = currentPage();
     const QRgb color = toRgb(m_penColor);
     const double right = left + edges.back();
     const auto horizontal = [&](double y) {
-        addLine(page, left, y, right, y, TableLineWidth, color);
+        addLine(page, left, y, right, y, TableLineWidth, color, LineRole::TableBorder);
     };
     const auto vertical = [&](double x) {
-        addLine(page, x, top, x, bottom, TableLineWidth, color);
+        addLine(page, x, top, x, bottom, TableLineWidth, color, LineRole::TableBorder);
     };
     const auto inner = [&] {
         for (std::size_t c = 1; c + 1 < edges.size(); ++c)

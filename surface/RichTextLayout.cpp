@@ -389,8 +389,13 @@ private:
             run.Font = format.Id;
             run.Color = format.Color;
             run.Shaped = shaped;
-            const std::size_t length = characterBoundary(text, TextRun::MaxLength);
-            page.addRun(run, std::string_view(text).substr(0, length));
+            // A piece longer than a run holds (a long stretch of blanks) takes several.
+            std::string_view rest = text;
+            while (!rest.empty()) {
+                const std::size_t length = characterBoundary(rest, TextRun::MaxLength);
+                page.addRun(run, rest.substr(0, length));
+                rest.remove_prefix(length);
+            }
             words.breakWord();
             words.add(text);
             i = j;

@@ -1,9 +1,11 @@
-// Tokenizing and indenting a large body of VBA: the sample module of the tests repeated to more
-// than 100,000 lines. Lines per second are the items per second.
+// Tokenizing and indenting a large body of real VBA: every module of the corpus documents (about
+// 150,000 lines), or without the corpus the sample module of the tests repeated to more than
+// 100,000 lines. Lines per second are the items per second.
 #include "analysis/basKeywords.h"
 #include "analysis/basParse.h"
 #include "analysis/clsIndent.h"
 #include "platform/EventPump.h"
+#include "tests/support/CorpusSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +23,18 @@ namespace {
 
 constexpr std::size_t BodyLines = 100000;
 
+std::vector<std::string> corpusLines() {
+    std::vector<std::string> all;
+    for (const auto& module : quillon::testing::corpusModules())
+        all.insert(all.end(), module.Lines.begin(), module.Lines.end());
+    return all;
+}
+
 const std::vector<std::string>& body() {
     static const std::vector<std::string> lines = [] {
+        if (std::vector<std::string> corpus = corpusLines(); !corpus.empty())
+            return corpus;
+        std::cerr << "no corpus of real documents: the sample module repeated instead\n";
         const std::string path =
             std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/analysis/InvoiceTools.bas";
         std::ifstream in(path, std::ios::binary);

@@ -1,4 +1,5 @@
 #include "analysis/basParse.h"
+#include "tests/support/CorpusSource.h"
 
 #include "analysis/basKeywords.h"
 #include "analysis/basParse_p.h"
@@ -172,6 +173,22 @@ TEST(TokenRoundTrip, holdsForEveryLineOfTheSampleModule) {
     ASSERT_GT(lines.size(), 300u);
     for (const std::string& line : lines)
         EXPECT_EQ(tokenRoundTripFault(line), "") << line;
+}
+
+TEST(TokenRoundTrip, holdsForEveryLineOfTheCorpus) {
+    const std::vector<quillon::testing::CorpusModule> modules = quillon::testing::corpusModules();
+    if (modules.empty())
+        GTEST_SKIP() << "no corpus of real documents (QUILLON_CORPUS_DIR is empty)";
+    std::size_t lines = 0;
+    for (const auto& module : modules) {
+        for (const std::string& line : module.Lines) {
+            ++lines;
+            ASSERT_EQ(tokenRoundTripFault(line), "")
+                << module.Document << " " << module.Component << ": " << line;
+        }
+    }
+    // The visible lines of every module of every document, as the corpus lists them.
+    EXPECT_EQ(lines, 132781u);
 }
 
 TEST(TokenRoundTrip, holdsForRandomLinesOfTheAwkwardCharacters) {

@@ -1,0 +1,35 @@
+#include "jobs/JobMessages.h"
+
+#include "host/Version.h"
+
+namespace quillon::jobs {
+namespace {
+
+void show(const std::string& text, platform::MessageIcon icon, bool systemModal) {
+    platform::MessageBoxRequest request;
+    request.Text = text;
+    request.Title = std::string(host::ApplicationTitle);
+    request.Icon = icon;
+    request.SystemModal = systemModal;
+    platform::userInterface().messageBox(request);
+}
+
+} // namespace
+
+void showSystemModal(const std::string& text, platform::MessageIcon icon) {
+    show(text, icon, true);
+}
+
+void showWarning(const std::string& text) {
+    show(text, platform::MessageIcon::Warning, false);
+}
+
+void showError(const std::string& text) {
+    show(text, platform::MessageIcon::Critical, false);
+}
+
+void showPlain(const std::string& text) {
+    show(text, platform::MessageIcon::None, false);
+}
+
+} // namespace quillon::jobs

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <string>
+
+// The message boxes of the print jobs, titled with the application's title.
+namespace quillon::jobs {
+
+// A system-modal box in the foreground: the checks before a job and its failures.
+void showSystemModal(const std::string& text,
+                     platform::MessageIcon icon = platform::MessageIcon::Information);
+// A warning box.
+void showWarning(const std::string& text);
+// An error box.
+void showError(const std::string& text);
+// A box with only an OK button and no icon.
+void showPlain(const std::string& text);
+
+} // namespace quillon::jobs

@@ -1,0 +1,606 @@
+// The printers of each print-what choice: projects, components, members, declarations, the
+// current procedure and the selection.
+#include "jobs/vbe/frmVBEcodePreview.h"
+
+#include "analysis/TextRoutines.h"
+#include "analysis/clsIndent.h"
+#include "codemodel/basMembers.h"
+#include "composition/CompositionState.h"
+#include "composition/basCodeLine.h"
+#include "composition/basDecorations.h"
+#include "composition/basFonts.h"
+#include "composition/basHeaderFooter.h"
+#include "composition/clsDrawConnections.h"
+#include "export/basExport.h"
+#include "host/ErrorTrace.h"
+#include "host/RunState.h"
+#include "host/basCommonRoutines.h"
+#include "jobs/JobMessages.h"
+#include "jobs/frmMessage.h"
+#include "jobs/frmProgress.h"
+#include "options/clsOptions.h"
+#include "platform/Error.h"
+#include "platform/Unicode.h"
+#include "selection/CustomSelection.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quillon::jobs {
+namespace {
+
+using host::RunState;
+using host::model::VBComponent;
+using host::model::VBProject;
+
+constexpr const char* NoCurrentProject =
+    "There is no current project. Nothing can be printed in this mode";
+
+constexpr int ComponentTypeResourceFile = 4;
+constexpr int ComponentTypeRelatedDocument = 10;
+
+bool neverPrinted(int componentType) {
+    return componentType == ComponentTypeResourceFile ||
+           componentType == ComponentTypeRelatedDocument;
+}
+
+bool isProcedure(int kind) {
+    return (kind >= 1 && kind <= 3) || kind == 254 || kind == 255;
+}
+
+bool cancelled() {
+    return host::runState().CancelRequested;
+}
+
+// Puts the default pointer back however the printer ends.
+class PointerGuard {
+public:
+    explicit PointerGuard(bool hourglass) {
+        if (hourglass)
+            platform::userInterface().setMousePointer(platform::MousePointer::ArrowHourglass);
+    }
+    ~PointerGuard() { platform::userInterface().setMousePointer(platform::MousePointer::Default); }
+    PointerGuard(const PointerGuard&) = delete;
+    PointerGuard& operator=(const PointerGuard&) = delete;
+};
+
+std::string trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+bool continues(std::string_view text) {
+    return text.size() >= 2 && text.substr(text.size() - 2) == " _";
+}
+
+// The lines of a module from first, count of them, as separate texts.
+std::vector<std::string> moduleLines(const host::model::ModuleCode& module, long first,
+                                     long count) {
+    std::vector<std::string> lines;
+    count = std::min(count, module.CountOfLines() - first + 1);
+    if (first < 1 || count < 1)
+        return lines;
+    const std::string text = module.Lines(first, count);
+    lines.reserve(static_cast<std::size_t>(count));
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The logical line that starts at lines[i]: trimmed lines joined while the text so far ends
+// with " _", the underscore dropped and the blank kept.
+std::string logicalLine(const std::vector<std::string>& lines, std::size_t i) {
+    std::string text = trimmed(lines[i]);
+    for (std::size_t next = i + 1; continues(text) && next < lines.size(); ++next) {
+        text.pop_back();
+        text += trimmed(lines[next]);
+    }
+    return text;
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Text for RTF: backslashes and braces escaped, characters beyond ASCII as Unicode escapes
+// (with "?" for readers without Unicode).
+std::string rtfText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if (byte == '\\' || byte == '{' || byte == '}')
+                out += '\\';
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const auto put = [&out](char32_t unit) {
+            out += "\\u" + std::to_string(static_cast<std::int16_t>(unit)) + "?";
+        };
+        if (code > 0xFFFF) {
+            code -= 0x10000;
+            put(0xD800 + (code >> 10));
+            put(0xDC00 + (code & 0x3FF));
+        } else {
+            put(code);
+        }
+    }
+    return out;
+}
+
+std::string nodeTag(std::string_view kind, int kindCode, std::string_view typeOrKindName, int scope,
+                    int page, long line) {
+    return std::string(kind) + "\t" + std::to_string(kindCode) + "\t" +
+           std::string(typeOrKindName) + "\t" + std::to_string(scope) + "\t" +
+           std::to_string(page) + "\t" + std::to_string(line);
+}
+
+std::string nameOf(const auto& object) {
+    return object ? object->Name() : std::string();
+}
+
+} // namespace
+
+void frmVBEcodePreview::PrintAllProjects() {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintAllProjects");
+    const PointerGuard pointer(true);
+    trace.runVoid([&] {
+        const auto projects = host::runState().HostVBE->VBProjects();
+        for (long i = 1; i <= projects->Count() && !cancelled(); ++i)
+            PrintProject(projects->Item(i));
+    });
+}
+
+void frmVBEcodePreview::PrintProject(const std::shared_ptr<VBProject>& project) {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintProject");
+    const PointerGuard pointer(false);
+    trace.runVoid([&] {
+        if (codemodel::IsProjectProtected(project.get()))
+            return;
+        if (!project) {
+            showSystemModal(NoCurrentProject);
+            return;
+        }
+        RunState& run = host::runState();
+        run.CurrentProject = project;
+        m_index.clear();
+        const auto components = project->VBComponents();
+        if (components->Count() == 0) {
+            showSystemModal("There are no code windows open to print in project " +
+                            project->Name());
+            return;
+        }
+        frmProgress& progress = progressWindow();
+        StartProgress(progress.pbrProject, components->Count());
+        trace.Checkpoint("Load the components to print");
+        LoadComponentsToPrintList(project);
+        // Column 1 holds the name; the others are not filled.
+        m_components.Sort(options::sharedOptions().ComponentSortOrder);
+        long step = 0;
+        for (const ComponentWorkList::Row& row : m_components.rows()) {
+            if (cancelled())
+                break;
+            AdvanceProgress(progress.pbrProject, ++step);
+            trace.Checkpoint("Print component " + row.Text);
+            PrintComponent(project, components->Item(row.Text), {});
+        }
+        if (options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT)
+            StartPrintingProcXref(project->Name(), {});
+        HideProgress(progress.pbrProject);
+    });
+}
+
+void frmVBEcodePreview::LoadComponentsToPrintList(const std::shared_ptr<VBProject>& project) {
+    host::ErrorTrace trace("frmVBEcodePreview", "LoadComponentsToPrintList");
+    trace.runVoid([&] {
+        m_components.Clear();
+        const auto components = project->VBComponents();
+        for (long i = 1; i <= components->Count(); ++i)
+            AddComponentToPrintList(components->Item(i));
+    });
+}
+
+void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponent>& component) {
+    host::ErrorTrace trace("frmVBEcodePreview", "AddComponentToPrintList");
+    trace.runVoid([&] {
+        if (component && !neverPrinted(component->Type()))
+            m_components.Add(component->Name());
+    });
+}
+
+void frmVBEcodePreview::PrintCustomSelection() {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        const bool perProject =
+            options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT;
+        m_index.clear();
+        std::shared_ptr<selection::SelectionProject> previous;
+        // A copy: the nodes may be replaced while the job lets window events run.
+        const auto nodes = run.SelectedNodes;
+        for (const auto& node : nodes) {
+            if (!node)
+                continue;
+            const std::vector<std::string> parts = [&] {
+                std::vector<std::string> pieces;
+                for (std::size_t start = 0;;) {
+                    const std::size_t dot = node->Key.find('.', start);
+                    pieces.push_back(node->Key.substr(start, dot - start));
+                    if (dot == std::string::npos)
+                        return pieces;
+                    start = dot + 1;
+                }
+            }();
+            if (parts.size() < 4)
+                raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + node->Key);
+            const std::string projectKey = parts[0] + "." + parts[1];
+            const auto record = std::find_if(
+                run.CustomSelectionProjects.begin(), run.CustomSelectionProjects.end(),
+                [&](const auto& entry) { return entry && entry->ProjectKey == projectKey; });
+            if (record == run.CustomSelectionProjects.end())
+                raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + projectKey);
+            const auto component = (*record)->Project->VBComponents()->Item(parts[3]);
+            if (previous && previous != *record && perProject) {
+                StartPrintingProcXref(previous->Project->Name(), {});
+                m_index.clear();
+                composition::NewPage();
+            }
+            previous = *record;
+            PrintComponent((*record)->Project, component, node->Key);
+            if (cancelled())
+                break;
+        }
+        if (!cancelled() && perProject && previous)
+            StartPrintingProcXref(previous->Project->Name(), {});
+    });
+}
+
+void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project,
+                                       const std::shared_ptr<VBComponent>& component,
+                                       const std::string& key) {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintComponent");
+    const PointerGuard pointer(false);
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        run.HeaderFooterSection = host::SectionSourceCode;
+        if (!project) {
+            showSystemModal(NoCurrentProject);
+            return;
+        }
+        if (!component) {
+            showSystemModal("There is no current module selected to print");
+            return;
+        }
+        if (neverPrinted(component->Type()))
+            return;
+        run.CurrentProject = project;
+        run.CurrentComponent = component;
+
+        codemodel::MemberWorkTable& members = codemodel::memberWorkTable(host::HostKind::VBE);
+        members.Clear();
+        composition::UpdateStatusProject(project->Name());
+        composition::UpdateStatusComponent(component->Name());
+        trace.Checkpoint("Read the members of " + component->Name());
+        codemodel::AddComponentMembersToPrintList(component, key);
+        if (cancelled())
+            return;
+
+        run.LineCounter = 1;
+        // Every module begins at the outer level; a block the indenter could not follow (two
+        // headers of one procedure under #If and #Else) must not push every later module in.
+        analysis::indenter().Reset();
+        composition::PrepareNewPage();
+        writeRtfPageHeader();
+        printFormPicture(*project, *component);
+        if (members.Count() > 0)
+            PrintComponentMembers(project, component, key);
+        if (options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_COMPONENT)
+            StartPrintingProcXref(project->Name(), component->Name());
+    });
+}
+
+// Before the members of a component in an RTF export: the page header as a line of RTF, with
+// the page number as a field.
+void frmVBEcodePreview::writeRtfPageHeader() {
+    if (m_surface.ExportFile().empty() || m_surface.ExportFormat() != surface::ExportFormat::Rtf)
+        return;
+    const std::string header = composition::GetHeaderText();
+    if (header.empty())
+        return;
+    // The header's text never becomes markup; only the page number becomes a field.
+    std::string text = replaceAll(rtfText(header), "%d", "{\\field{\\*\\fldinst PAGE}}");
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = text.find('|', start);
+        parts.push_back(text.substr(start, bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    parts.resize(3);
+    m_surface.WriteRaw("{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 " + parts[0] +
+                       " \\tab " + parts[1] + " \\tab " + parts[2] + "\\par }");
+}
+
+// The picture of a form, when the options ask for form pictures: from the pictures' folder or
+// the project's, named after the component.
+void frmVBEcodePreview::printFormPicture(const VBProject& project, const VBComponent& component) {
+    const options::clsOptions& options = options::sharedOptions();
+    const int type = component.Type();
+    const bool form = type == 3 || type == 5 || type == 6 || type == 100;
+    if (!form || !options.bmIncludeFormBitmaps)
+        return;
+    std::string folder = trimmed(options.bmDirectory);
+    if (folder.empty())
+        folder = analysis::ParseFileName(project.Filename(), analysis::FilePart::DriveFolder);
+    else if (folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    const std::string file = folder + component.Name() + "." + options.bmFileExtension;
+    if (!host::FileExists(file)) {
+        if (ShowMissingBitmapMessage) {
+            frmMessage message;
+            ShowMissingBitmapMessage = message.ShowMessage(
+                "The following Form bitmap file is not found: " + file +
+                ". If you did not intend to incorporate Form bitmaps then disable this option "
+                "using the Options dialog box");
+        }
+        return;
+    }
+    composition::ApplyStyle("Line Number");
+    double x = m_surface.MarginLeft();
+    if (options.PrintLineNumbers)
+        x += m_surface.TextWidth("9999999");
+    composition::PrintPicture(x, file, true);
+    composition::SetSurfaceFont(m_surface, m_surface.FontName(), 14, m_surface.TextColor(), true,
+                                m_surface.FontItalic(), m_surface.FontUnderline());
+    m_surface.setCurrentX(x);
+    m_surface.WriteText("Form - " + component.Name());
+}
+
+void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& project,
+                                              const std::shared_ptr<VBComponent>& component,
+                                              const std::string& key) {
+    (void)key;
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintComponentMembers");
+    trace.runVoid([&] {
+        codemodel::MemberWorkTable& members = codemodel::memberWorkTable(host::HostKind::VBE);
+        members.SortByLine();
+        composition::PrepareNewPage();
+        if (options::sharedOptions().PrintProcedureXref != options::pxa_NEVER)
+            recordComponentNode(*project, *component);
+        frmProgress& progress = progressWindow();
+        StartProgress(progress.pbrComponent, members.Count());
+        members.Sort(options::sharedOptions().SortProceduresByName);
+        // A copy: PrintMember may come back here through window events.
+        const std::vector<codemodel::MemberRow> rows = members.rows();
+        long step = 0;
+        composition::clsDrawConnections& drawer = composition::connectionDrawer();
+        for (const codemodel::MemberRow& row : rows) {
+            AdvanceProgress(progress.pbrComponent, ++step);
+            drawer.UnstackAll();
+            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine, row.Kind,
+                        row.KindName, row.Scope);
+            drawer.UnstackAll();
+            if (cancelled())
+                break;
+        }
+        HideProgress(progress.pbrComponent);
+    });
+}
+
+// The project's node (added once) and the component's node of the index tree; errors ignored.
+void frmVBEcodePreview::recordComponentNode(const VBProject& project,
+                                            const VBComponent& component) {
+    try {
+        const std::string projectKey = project.Name();
+        const int page = m_surface.CurrentPage();
+        if (!m_index.find(projectKey))
+            m_index.add({}, projectKey, projectKey,
+                        nodeTag("Project", -1, "", -1, page, m_surface.CurrentLine()));
+        m_index.add(projectKey, projectKey + "\t" + component.Name(), component.Name(),
+                    nodeTag("Component", -1, std::to_string(component.Type()), -1, page,
+                            m_surface.CurrentLine()));
+    } catch (...) {
+    }
+}
+
+// The member's table-of-contents entry and its node of the index tree; errors ignored.
+void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
+                                     const std::string& kindName, int scope) {
+    try {
+        RunState& run = host::runState();
+        const std::string project = nameOf(run.CurrentProject);
+        const std::string component = nameOf(run.CurrentComponent);
+        const int page = m_surface.CurrentPage();
+        run.TocEntries.push_back(project + "\t" + component + "\t" + name + "\t" + kindName + "\t" +
+                                 std::to_string(page));
+        const std::string componentKey = project + "\t" + component;
+        m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
+                    nodeTag("Member", kind, kindName, scope, page, startLine));
+    } catch (...) {
+    }
+}
+
+void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
+                                    std::int32_t lineCount, std::int32_t bodyStartLine, int kind,
+                                    const std::string& kindName, int scope) {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        const options::clsOptions& options = options::sharedOptions();
+        std::shared_ptr<host::model::CodeModule> module;
+        try {
+            module = run.CurrentComponent ? run.CurrentComponent->CodeModule() : nullptr;
+        } catch (const quillon::Error&) {
+        }
+        if (!module) {
+            showPlain(nameOf(run.CurrentComponent) + " of " + nameOf(run.CurrentProject) +
+                      " has no code to process");
+            return;
+        }
+        if (options.ResetLineNumbersOn == 3)
+            run.LineCounter = 1;
+        run.HeaderFooterSection = host::SectionSourceCode;
+        frmProgress& progress = progressWindow();
+        StartProgress(progress.pbrMember, lineCount);
+        composition::UpdateStatusMember(name);
+        composition::connectionDrawer().UnstackAll();
+        composition::keepMemberTogether(lineCount);
+
+        if (isProcedure(kind) && options.PrintProcedureXref != options::pxa_NEVER)
+            recordMember(name, startLine, kind, kindName, scope);
+        trace.Checkpoint("Print the lines of " + name);
+        printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
+        if ((isProcedure(kind) && !cancelled()) || kind == -1)
+            composition::DrawProcSeparatorLine();
+        HideProgress(progress.pbrMember);
+        composition::connectionDrawer().UnstackAll();
+    });
+}
+
+// The comments above the declaration, the declaration with its continuation lines, and the
+// body; for the declarations section its lines. Each line goes with the logical line that
+// starts there.
+void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
+                                         std::int32_t startLine, std::int32_t lineCount,
+                                         std::int32_t bodyStartLine, int kind) {
+    if (!isProcedure(kind) && kind != -1)
+        return;
+    const std::vector<std::string> lines = moduleLines(module, startLine, lineCount);
+    ProgressBar& bar = progressWindow().pbrMember;
+    std::size_t i = 0;
+    long step = 0;
+    const auto printLine = [&]() {
+        composition::PrintCodeLine(lines[i], false, logicalLine(lines, i));
+        AdvanceProgress(bar, ++step);
+        return !cancelled();
+    };
+    if (isProcedure(kind)) {
+        const std::size_t body =
+            static_cast<std::size_t>(std::max<std::int32_t>(bodyStartLine - startLine, 0));
+        for (; i < std::min(body, lines.size()); ++i)
+            if (!printLine())
+                return;
+        // The declaration, whole, however many lines it continues over.
+        for (bool more = true; more && i < lines.size(); ++i) {
+            more = continues(lines[i]);
+            if (!printLine())
+                return;
+        }
+    }
+    for (; i < lines.size(); ++i)
+        if (!printLine())
+            return;
+}
+
+void frmVBEcodePreview::PrintDeclarations() {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintDeclarations");
+    const PointerGuard pointer(false);
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        run.CurrentProject = run.HostVBE->ActiveVBProject();
+        run.HeaderFooterSection = host::SectionSourceCode;
+        if (!run.CurrentProject) {
+            showSystemModal(NoCurrentProject);
+            return;
+        }
+        run.CurrentComponent = run.HostVBE->SelectedVBComponent();
+        if (!run.CurrentComponent) {
+            showSystemModal("There is no component selected to print");
+            return;
+        }
+        composition::PrepareNewPage();
+        const auto module = run.CurrentComponent->CodeModule();
+        const std::vector<std::string> lines =
+            moduleLines(*module, 1, module->CountOfDeclarationLines());
+        for (const std::string& line : lines) {
+            if (cancelled())
+                break;
+            composition::PrintCodeLine(line, false, {});
+        }
+    });
+}
+
+void frmVBEcodePreview::PrintProcedure() {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintProcedure");
+    const PointerGuard pointer(false);
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        host::model::ProcKind kind = host::model::ProcKind::Proc;
+        const std::string name = GetCurrentProcedureName(kind, run.CurrentCodeModule);
+        if (trimmed(name).empty()) {
+            showWarning("There is no current procedure to print.\r\rDisplay the code window and "
+                        "ensure that the cursor\ris in the procedure to be printed.");
+            return;
+        }
+        if (!codemodel::HasCode(run.CurrentCodeModule.get())) {
+            showWarning("There is no code in this component to print.\r\r\r");
+            return;
+        }
+        codemodel::ProcDetails details;
+        if (!codemodel::GetProcDetails(run.CurrentCodeModule.get(), name, kind, details))
+            return;
+        composition::PrepareNewPage();
+        int memberKind = static_cast<int>(kind);
+        if (kind == host::model::ProcKind::Proc)
+            memberKind = static_cast<int>(codemodel::GetProcKind(details.Text));
+        PrintMember(name, details.StartLine, details.LineCount, details.BodyStartLine, memberKind,
+                    {}, -1);
+    });
+}
+
+void frmVBEcodePreview::PrintSelection() {
+    host::ErrorTrace trace("frmVBEcodePreview", "PrintSelection");
+    trace.runVoid([&] {
+        RunState& run = host::runState();
+        run.CurrentProject = run.HostVBE->ActiveVBProject();
+        if (!run.CurrentProject) {
+            showSystemModal(NoCurrentProject);
+            return;
+        }
+        run.CurrentComponent = run.HostVBE->SelectedVBComponent();
+        const auto pane = run.HostVBE->ActiveCodePane();
+        long startLine = 0, startColumn = 0, endLine = 0, endColumn = 0;
+        if (pane)
+            pane->GetSelection(startLine, startColumn, endLine, endColumn);
+        if (!pane || startLine < 1) {
+            showSystemModal("There is nothing selected to print");
+            return;
+        }
+        const PointerGuard pointer(true);
+        ProgressBar& bar = progressWindow().pbrMember;
+        StartProgress(bar, endLine - startLine);
+        composition::PrepareNewPage();
+        const auto module = pane->CodeModule();
+        const std::vector<std::string> lines =
+            moduleLines(*module, startLine, endLine - startLine + 1);
+        long step = 0;
+        for (const std::string& line : lines) {
+            if (cancelled())
+                break;
+            composition::PrintCodeLine(line, false, {});
+            AdvanceProgress(bar, ++step);
+        }
+        HideProgress(bar);
+    });
+}
+
+} // namespace quillon::jobs

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/model/VBIDE.h"
+
+#include <memory>
+#include <string>
+
+// What the print jobs read of the custom selection: the nodes ticked in the selection tree and
+// the projects they belong to (RunState::SelectedNodes, RunState::CustomSelectionProjects).
+namespace quillon::selection {
+
+// A node of the selection tree. A component node's key is its path joined by ".": the project
+// part in positions 0 and 1, the component's name in position 3.
+struct SelectionNode {
+    std::string Key;
+    std::string Text;
+};
+
+// A project of the selection tree: the host's project and the key of its node.
+struct SelectionProject {
+    std::shared_ptr<host::model::VBProject> Project;
+    std::string ProjectKey;
+};
+
+// What the print drivers ask of the custom selection window (RunState::CustomSelectionWindow).
+class CustomSelectionSource {
+public:
+    virtual ~CustomSelectionSource() = default;
+    // Appends the component nodes ticked wholly or in part to RunState::SelectedNodes, in the
+    // tree's order, building the tree first when it has no nodes.
+    virtual void LoadCustomSelectionComponentsToPrint() = 0;
+};
+
+} // namespace quillon::selection

@@ -1,0 +1,120 @@
+#include "surface/ExportFile_p.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace quillon::surface {
+namespace {
+
+constexpr qint64 CopyChunk = 1 << 20;
+
+QString qPath(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+} // namespace
+
+std::string cannotWrite(const std::string& path, const QString& reason) {
+    return "Cannot write the export file '" + path + "': " + reason.toStdString();
+}
+
+bool AssembledFile::fail(const QString& reason, std::string* error) {
+    if (error)
+        *error = cannotWrite(m_path, reason);
+    discard();
+    return false;
+}
+
+bool AssembledFile::open(std::string* error) {
+    const QString path = qPath(m_path);
+    if (QFileInfo(path).isDir())
+        return fail(QStringLiteral("it is a folder"), error);
+    m_output = std::make_unique<QSaveFile>(path);
+    if (!m_output->open(QIODevice::WriteOnly))
+        return fail(m_output->errorString(), error);
+    // The body waits beside the file, on the same disk, under a name of its own.
+    const QFileInfo info(path);
+    m_body = std::make_unique<QTemporaryFile>(info.absolutePath() + "/." + info.fileName() +
+                                              ".XXXXXX.part");
+    if (!m_body->open())
+        return fail(m_body->errorString(), error);
+    return true;
+}
+
+bool AssembledFile::append(std::string_view bytes, std::string* error) {
+    if (!m_body)
+        return fail(QStringLiteral("the file is not open"), error);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (m_body->write(bytes.data(), size) != size)
+        return fail(m_body->errorString(), error);
+    return true;
+}
+
+bool AssembledFile::commit(std::string_view head, std::string_view tail, std::string* error) {
+    if (!m_output || !m_body)
+        return fail(QStringLiteral("the file is not open"), error);
+    const auto write = [&](const char* data, qint64 size) {
+        return m_output->write(data, size) == size;
+    };
+    if (!write(head.data(), static_cast<qint64>(head.size())) || !m_body->flush() ||
+        !m_body->seek(0))
+        return fail(m_output->errorString(), error);
+    QByteArray chunk;
+    while (!m_body->atEnd()) {
+        chunk = m_body->read(CopyChunk);
+        if (chunk.isEmpty() || !write(chunk.constData(), chunk.size()))
+            return fail(chunk.isEmpty() ? m_body->errorString() : m_output->errorString(), error);
+    }
+    if (!write(tail.data(), static_cast<qint64>(tail.size())) || !m_output->commit())
+        return fail(m_output->errorString(), error);
+    m_output.reset();
+    m_body.reset();
+    return true;
+}
+
+void AssembledFile::discard() {
+    if (m_output)
+        m_output->cancelWriting();
+    m_output.reset();
+    m_body.reset(); // removes the temporary file
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+    QFile file(qPath(path));
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), size) != size || !file.flush()) {
+        if (error)
+            *error = cannotWrite(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::string insertBeforeExtension(const std::string& path, const std::string& text) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    // A leading dot starts a hidden name, not an extension.
+    if (dot == std::string::npos || dot <= nameStart)
+        return path + text;
+    return path.substr(0, dot) + text + path.substr(dot);
+}
+
+std::string picturesFolder(const std::string& path) {
+    const std::string marked = insertBeforeExtension(path, "\n");
+    return marked.substr(0, marked.find('\n')) + "_files";
+}
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace quillon::surface

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "surface/Document.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace quillon::surface {
+
+enum class ExportFormat : int;
+
+struct ExportSettings {
+    // The export file. Paged HTML puts page n in this name with n before the extension
+    // (code.html: code1.html, code2.html, ...).
+    std::string Path;
+    // Paged HTML only: the navigation bars, when Navigation is on. Template 0 goes at the top
+    // of every page, template 1 at the bottom. They are the program's own markup, inserted as
+    // they stand: each "%s" becomes the attribute href="..." of the links to the first, previous,
+    // next and last page, in that order; "%d" the page's number, then the page count. Links that
+    // would lead past the first or last page lead to that page itself.
+    std::array<std::string, 2> NavigationTemplates;
+    bool Navigation = false;
+};
+
+// Writes a document to an export file page by page as the pages are finished, so a long job
+// never holds a second copy of its output in memory. Writers read only the page model.
+// Every character of the document's text is escaped for the format: text never becomes markup.
+// RawChunk text is copied into the file as it stands, at its place among the page's items.
+// On failure a call returns false and errorText() says what failed and why; the writer is
+// then finished with, and cancel() removes what it wrote.
+class ExportWriter {
+public:
+    virtual ~ExportWriter() = default;
+
+    // Opens the output: an unwritable place fails here, before any page is made.
+    virtual bool begin() = 0;
+    virtual bool writePage(const Document& document, const Page& page) = 0;
+    // Completes the output after the last page; until then no export file is replaced.
+    virtual bool finish(const Document& document) = 0;
+    virtual void cancel() = 0;
+
+    const std::string& errorText() const { return m_error; }
+
+protected:
+    bool failed(std::string text) {
+        m_error = std::move(text);
+        return false;
+    }
+
+private:
+    std::string m_error;
+};
+
+// The writer for a format; nullptr for a format the surface does not write while generating
+// (PDF, which ConvertDocument makes from the finished document).
+std::unique_ptr<ExportWriter> makeExportWriter(ExportFormat format, const ExportSettings& settings);
+
+// Writes a finished document in one go; false with *error set when it cannot be written.
+bool exportDocument(const Document& document, ExportFormat format, const ExportSettings& settings,
+                    std::string* error = nullptr);
+
+} // namespace quillon::surface

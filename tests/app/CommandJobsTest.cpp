@@ -1,0 +1,309 @@
+// quillon export, preview and print, run as the user runs them: exit codes, messages, files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string example = std::string(QUILLON_SOURCE_DIR) + "/examples/Example.xls";
+
+class CommandJobs : public ::testing::Test {
+protected:
+    CommandJobs() {
+        std::string pattern = (fs::temp_directory_path() / "quillon-jobs-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot create a temporary folder";
+        folder = pattern;
+        // The desktop's opener, as far as the program asks it: every file has an application,
+        // and opening one notes it in a file.
+        fs::create_directories(folder / "bin");
+        writeScript("xdg-mime", "echo viewer.desktop\n");
+        writeScript("xdg-open", "echo \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
+    }
+    ~CommandJobs() override {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+
+    void writeScript(const std::string& name, const std::string& body) {
+        const fs::path path = folder / "bin" / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+    // Runs quillon with the hives in the test's folder and its own desktop opener.
+    Outcome run(const std::vector<std::string>& args) {
+        const fs::path out = folder / "out.txt";
+        const fs::path err = folder / "err.txt";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("QUILLON_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+            ::unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
+            const std::string path = (folder / "bin").string() + ":/usr/bin:/bin";
+            ::setenv("PATH", path.c_str(), 1);
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+                ::_exit(127);
+            const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome;
+        outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.Out = readFile(out);
+        outcome.Err = readFile(err);
+        return outcome;
+    }
+
+    std::string opened() const { return readFile(folder / "opened"); }
+
+    // The text of a PDF, or empty without pdftotext.
+    static std::string pdfText(const fs::path& pdf) {
+        const fs::path text = pdf.string() + ".txt";
+        const std::string command = "pdftotext -q '" + pdf.string() + "' '" + text.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        return readFile(text);
+    }
+
+    fs::path folder;
+};
+
+TEST_F(CommandJobs, exportsTheExampleAsPdfWithoutOpeningIt) {
+    const fs::path pdf = folder / "example.pdf";
+    const Outcome outcome = run({"export", example, "-o", pdf.string()});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Err, "");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("Public Function AddEntry"), std::string::npos);
+        EXPECT_NE(text.find("Procedure Index for Project - HouseholdLedger"), std::string::npos);
+        EXPECT_NE(text.find("Table of Contents"), std::string::npos);
+    }
+    EXPECT_EQ(opened(), "");
+}
+
+TEST_F(CommandJobs, opensTheExportedFileOnlyWhenAsked) {
+    const fs::path pdf = folder / "viewed.pdf";
+    const Outcome outcome = run({"export", "--view", example, "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(opened(), pdf.string() + "\n");
+}
+
+TEST_F(CommandJobs, pdfToAnUnwritablePlaceFailsWithTheConversionMessageAndOpensNothing) {
+    const fs::path pdf = folder / "no-such-folder" / "example.pdf";
+    const Outcome outcome = run({"export", "--view", example, "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("Failure to convert output to PDF. \nError = '"), std::string::npos)
+        << outcome.Err;
+    EXPECT_NE(outcome.Err.find("Please make sure that the file is not currently open."),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(opened(), "");
+}
+
+TEST_F(CommandJobs, pagedHtmlWritesAFilePerPageAndOpensTheFirst) {
+    const fs::path html = folder / "code.html";
+    const Outcome outcome =
+        run({"export", example, "-o", html.string(), "--format", "html-paged", "--view", "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_FALSE(fs::exists(html));
+    for (int page = 1; page <= 8; ++page)
+        EXPECT_TRUE(fs::exists(folder / ("code" + std::to_string(page) + ".html"))) << page;
+    EXPECT_FALSE(fs::exists(folder / "code9.html"));
+    EXPECT_NE(readFile(folder / "code3.html").find("Page 3 of 8"), std::string::npos);
+    EXPECT_EQ(opened(), (folder / "code1.html").string() + "\n");
+}
+
+TEST_F(CommandJobs, rtfExportIsReadByLibreOffice) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const fs::path rtf = folder / "code.rtf";
+    const Outcome outcome = run({"export", example, "-o", rtf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    // A profile of its own, so a LibreOffice the user has open is not disturbed.
+    const std::string command = "soffice -env:UserInstallation=file://" +
+                                (folder / "office").string() +
+                                " --headless --convert-to txt:Text --outdir '" + folder.string() +
+                                "' '" + rtf.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = readFile(folder / "code.txt");
+    EXPECT_NE(text.find("Public Function AddEntry(entry As LedgerEntry) As Long"),
+              std::string::npos);
+    EXPECT_NE(text.find("00001   Option Explicit"), std::string::npos);
+    EXPECT_NE(text.find("Table of Contents"), std::string::npos);
+}
+
+TEST_F(CommandJobs, aComponentAndAProcedureSetTheEditorsSelection) {
+    const fs::path pdf = folder / "procedure.pdf";
+    const Outcome outcome = run({"export", example, "--component", "modLedger", "--procedure",
+                                 "SignedAmount", "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("Private Function SignedAmount"), std::string::npos);
+        EXPECT_EQ(text.find("Public Function AddEntry"), std::string::npos);
+    }
+}
+
+TEST_F(CommandJobs, linesOfAComponentPrintThatSelection) {
+    const fs::path pdf = folder / "lines.pdf";
+    const Outcome outcome = run({"export", example, "--component", "modLedger", "--lines", "9-10",
+                                 "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("LEDGER_TITLE"), std::string::npos);
+        EXPECT_NE(text.find("CURRENCY_SIGN"), std::string::npos);
+        EXPECT_EQ(text.find("FIRST_ENTRY_ROW"), std::string::npos);
+        EXPECT_EQ(text.find("Table of Contents"), std::string::npos);
+    }
+}
+
+TEST_F(CommandJobs, exportedModulesAreReadInTheCodePageGiven) {
+    const std::string modules = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/exported/cp1251";
+    const fs::path pdf = folder / "cyrillic.pdf";
+    const Outcome outcome =
+        run({"export", modules, "--codepage", "1251", "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("MsgBox \"\u041f\u0440\u0438\u0432\u0435\u0442\""), std::string::npos);
+        EXPECT_NE(text.find("\u041c\u043e\u0434\u0443\u043b\u044c1"), std::string::npos);
+    }
+}
+
+TEST_F(CommandJobs, aRefusedJobExitsWithOneAndSaysWhy) {
+    const Outcome outcome =
+        run({"export", example, "--what", "declarations", "-o", (folder / "x.pdf").string()});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("Quillon: There is no code window selected to process.\n"),
+              std::string::npos)
+        << outcome.Err;
+    EXPECT_FALSE(fs::exists(folder / "x.pdf"));
+}
+
+TEST_F(CommandJobs, settingsOfARunAreNotSaved) {
+    const fs::path pdf = folder / "plain.pdf";
+    Outcome outcome = run({"export", example, "-o", pdf.string(), "-q", "--set", "PrintToc=false",
+                           "--set", "Print Procedure Xref=0"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_EQ(text.find("Table of Contents"), std::string::npos);
+        EXPECT_EQ(text.find("Procedure Index"), std::string::npos);
+    }
+    outcome = run({"options", "get", "PrintToc"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_NE(outcome.Out.find("1"), std::string::npos) << outcome.Out;
+}
+
+TEST_F(CommandJobs, previewWritesEveryPageAsAPicture) {
+    const fs::path pages = folder / "pages";
+    const Outcome outcome = run({"preview", example, "-o", pages.string(), "--dpi", "30"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    ASSERT_TRUE(fs::exists(pages / "page-001.png"));
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(pages)) {
+        EXPECT_EQ(entry.path().extension(), ".png");
+        ++count;
+    }
+    EXPECT_EQ(count, 8);
+    EXPECT_TRUE(fs::exists(pages / "page-008.png"));
+}
+
+TEST_F(CommandJobs, anAccessFolderIsNotPrintedYet) {
+    const std::string access = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/access/ansi";
+    const Outcome outcome = run({"export", access, "-o", (folder / "a.pdf").string()});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("Access text exports cannot be printed yet"), std::string::npos)
+        << outcome.Err;
+}
+
+TEST_F(CommandJobs, printingWithoutAPrinterFails) {
+    const Outcome outcome = run({"print", example, "--printer", "no-such-printer", "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("Printer is not available"), std::string::npos) << outcome.Err;
+}
+
+struct BadCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+class CommandJobsArguments : public CommandJobs, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(CommandJobsArguments, areRefusedWithTwoAndAReason) {
+    std::vector<std::string> args = GetParam().Args;
+    for (std::string& arg : args)
+        if (arg == "EXAMPLE")
+            arg = example;
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.ExitCode, 2) << outcome.Err;
+    EXPECT_NE(outcome.Err.find(GetParam().Message), std::string::npos) << outcome.Err;
+}
+
+const BadCase badCases[] = {
+    {"noDocument", {"export", "-o", "x.pdf"}, "no document or folder given"},
+    {"noOutput", {"export", "EXAMPLE"}, "no output file given"},
+    {"unknownFormat", {"export", "EXAMPLE", "-o", "x.doc"}, "cannot tell the format"},
+    {"badFormat", {"export", "EXAMPLE", "-o", "x.pdf", "--format", "docx"}, "--format wants"},
+    {"badWhat", {"export", "EXAMPLE", "-o", "x.pdf", "--what", "everything"}, "--what wants"},
+    {"backwardLines", {"export", "EXAMPLE", "-o", "x.pdf", "--lines", "5-3"}, "--lines wants"},
+    {"linesWithoutComponent",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--lines", "3-5"},
+     "--lines needs the component"},
+    {"unknownProject",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--project", "Nope"},
+     "no project named 'Nope' (projects: HouseholdLedger)"},
+    {"unknownComponent",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--component", "modNope"},
+     "no component named 'modNope'"},
+    {"unknownProcedure",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--component", "modLedger", "--procedure", "Nope"},
+     "has no procedure named 'Nope'"},
+    {"unknownSetting",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--set", "NoSuchOption=1"},
+     "unknown option 'NoSuchOption'"},
+    {"optionOfAnotherCommand",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--copies", "2"},
+     "does not apply"},
+    {"previewWithoutFolder", {"preview", "EXAMPLE"}, "no folder for the pages given"},
+    {"badCopies", {"print", "EXAMPLE", "--copies", "0"}, "--copies wants"},
+    {"badCodePage",
+     {"export", "EXAMPLE", "-o", "x.pdf", "--codepage", "latin"},
+     "--codepage wants"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandJobsArguments, ::testing::ValuesIn(badCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
