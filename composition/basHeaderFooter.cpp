@@ -9,20 +9,43 @@
 #include "surface/PrintSurface.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
+
 #include <QTime>
+#include <ctime>
 
 namespace quillon::composition {
 namespace {
 
 constexpr const char* NotKnown = "Not known";
 
+// The locale's long date and time of this second. Formatting them costs more than laying out a
+// page, and every page of a long job asks again within the same second.
+struct Moment {
+    std::time_t Second = -1;
+    std::string Date;
+    std::string Time;
+};
+
+const Moment& now() {
+    static Moment moment;
+    const std::time_t second = std::time(nullptr);
+    if (second != moment.Second) {
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(second);
+        const QLocale locale = QLocale::system();
+        moment = {second, locale.toString(time.date(), QLocale::LongFormat).toStdString(),
+                  locale.toString(time.time(), QLocale::LongFormat).toStdString()};
+    }
+    return moment;
+}
+
 std::string longDate() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat).toStdString();
+    return now().Date;
 }
 
 std::string longTime() {
-    return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat).toStdString();
+    return now().Time;
 }
 
 [[noreturn]] void notSet() {

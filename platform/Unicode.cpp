@@ -138,12 +138,23 @@ std::string toUpperUtf8(std::string_view utf8) {
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    // Folding keeps the length of ASCII text, so texts of two lengths in ASCII differ.
+    if (a.size() != b.size() && isAscii(a) && isAscii(b))
+        return false;
     return compareIgnoreCase(a, b) == 0;
 }
 
 int compareIgnoreCase(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
+    // ASCII, the usual case, compares byte by byte until a byte of another script turns up.
+    while (i < a.size() && j < b.size() && static_cast<unsigned char>(a[i]) < 0x80 &&
+           static_cast<unsigned char>(b[j]) < 0x80) {
+        const char ca = asciiLower(a[i++]);
+        const char cb = asciiLower(b[j++]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
     while (i < a.size() && j < b.size()) {
         const char32_t ca = foldChar(decodeAt(a, i));
         const char32_t cb = foldChar(decodeAt(b, j));

@@ -188,7 +188,10 @@ std::size_t characterBoundary(std::string_view text, std::size_t limit) {
 double textWidth(const FontMetrics& font, std::string_view text, bool* shaped) {
     double em = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        const FontFace::Glyph& g = font.Face->glyph(nextCodePoint(text, pos));
+        // Code is nearly all ASCII: take its glyphs straight from the table, one byte each.
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const FontFace::Glyph& g = byte < 0x80 ? font.Face->glyph(text[pos++])
+                                               : font.Face->glyph(nextCodePoint(text, pos));
         if (!g.Direct) {
             if (shaped)
                 *shaped = true;

@@ -4,11 +4,14 @@
 #include "host/providers/OfficeDocument.h"
 #include "platform/Error.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace quillon::host::providers {
 namespace {
@@ -32,13 +35,55 @@ void loadFolder(LoadedHost& loaded, const std::string& path, const LoadOptions& 
     loaded.Access = folder.Application;
 }
 
-// Reads one document into the editor model; returns the host that wrote it.
-OfficeHost loadDocument(MemoryVBE& vbe, const std::string& path) {
-    const std::string bytes = readFileBytes(path);
-    const OfficeDocument document =
-        readOfficeDocument(std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
-    buildMemoryProject(vbe, document.Project, path);
-    return document.Host;
+// One document read on its own, or why it could not be.
+struct ReadDocument {
+    OfficeHost Host = OfficeHost::Excel;
+    std::shared_ptr<MemoryProject> Project;
+    std::string Error;
+};
+
+ReadDocument readDocument(const std::string& path) {
+    ReadDocument result;
+    try {
+        const std::string bytes = readFileBytes(path);
+        const OfficeDocument document =
+            readOfficeDocument(std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
+        MemoryVBE own;
+        result.Project = buildMemoryProject(own, document.Project, path);
+        result.Host = document.Host;
+    } catch (const DocumentError& e) {
+        result.Error = path + ": " + e.what();
+    } catch (const Error& e) {
+        result.Error = path + ": " + e.what();
+    } catch (const std::exception& e) {
+        result.Error = path + ": unreadable document: " + e.what();
+    }
+    return result;
+}
+
+// Documents are independent of one another, so they are read side by side; the results keep
+// the order of the paths. Folders are read in order afterwards.
+std::vector<ReadDocument> readDocuments(const std::vector<std::string>& paths,
+                                        const std::vector<bool>& isFolder) {
+    std::vector<ReadDocument> results(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            if (!isFolder[i])
+                results[i] = readDocument(paths[i]);
+        }
+    };
+    const std::size_t documents =
+        static_cast<std::size_t>(std::count(isFolder.begin(), isFolder.end(), false));
+    const std::size_t workers =
+        std::min<std::size_t>(documents, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return results;
 }
 
 } // namespace
@@ -52,9 +97,16 @@ std::string readFileBytes(const std::string& path) {
     if (!error && size > MaximumDocument)
         raiseDocumentError(DocumentProblem::CannotOpen, "the file is larger than 2 GB");
     std::string bytes;
-    if (!error)
-        bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!error) {
+        // One read of the known size; a file that grows meanwhile is read to its end below.
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in)
+            bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad())
         raiseDocumentError(DocumentProblem::CannotOpen, std::strerror(errno));
     return bytes;
@@ -63,24 +115,31 @@ std::string readFileBytes(const std::string& path) {
 LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOptions& options) {
     LoadedHost loaded;
     loaded.VBE = std::make_shared<MemoryVBE>();
+    std::vector<bool> isFolder(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::error_code error;
+        isFolder[i] = std::filesystem::is_directory(paths[i], error);
+    }
+    std::vector<ReadDocument> documents = readDocuments(paths, isFolder);
     std::optional<OfficeHost> firstHost;
-    for (const std::string& path : paths) {
-        try {
-            std::error_code error;
-            if (std::filesystem::is_directory(path, error)) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        if (isFolder[i]) {
+            try {
                 loadFolder(loaded, path, options);
-                continue;
+            } catch (const std::exception& e) {
+                loaded.Errors.push_back({path, path + ": " + e.what()});
             }
-            const OfficeHost host = loadDocument(*loaded.VBE, path);
-            if (!firstHost)
-                firstHost = host;
-        } catch (const DocumentError& e) {
-            loaded.Errors.push_back({path, path + ": " + e.what()});
-        } catch (const Error& e) {
-            loaded.Errors.push_back({path, path + ": " + e.what()});
-        } catch (const std::exception& e) {
-            loaded.Errors.push_back({path, path + ": unreadable document: " + e.what()});
+            continue;
         }
+        ReadDocument& document = documents[i];
+        if (!document.Project) {
+            loaded.Errors.push_back({path, std::move(document.Error)});
+            continue;
+        }
+        loaded.VBE->adoptProject(std::move(document.Project));
+        if (!firstHost)
+            firstHost = document.Host;
     }
     loaded.Application = std::make_shared<MemoryApplication>(
         applicationName(firstHost.value_or(OfficeHost::Excel)), "8.0", loaded.VBE);
