@@ -85,8 +85,7 @@ std::u32string toCodePoints(std::string_view utf8) {
     return out;
 }
 
-std::string toUtf8(char32_t c) {
-    std::string out;
+void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -102,6 +101,11 @@ std::string toUtf8(char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string toUtf8(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
     return out;
 }
 
@@ -109,7 +113,7 @@ std::string toUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : text)
-        out += toUtf8(c);
+        appendUtf8(out, c);
     return out;
 }
 

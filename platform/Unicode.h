@@ -12,6 +12,7 @@ namespace quillon::platform {
 std::u32string toCodePoints(std::string_view utf8);
 std::string toUtf8(std::u32string_view text);
 std::string toUtf8(char32_t c);
+void appendUtf8(std::string& out, char32_t c);
 
 char32_t foldChar(char32_t c);
 std::u32string foldCase(std::string_view utf8);

@@ -1,5 +1,6 @@
 #include "surface/HtmlWriter.h"
 
+#include "platform/Unicode.h"
 #include "surface/ExportFile_p.h"
 #include "surface/FontEngine_p.h"
 
@@ -53,24 +54,6 @@ void appendPoints(std::string& out, double twips) {
     out += "pt";
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Text as HTML text or attribute value: markup characters as references, bytes that are no
 // UTF-8 as U+FFFD, control characters but tab and line feed dropped.
 void appendHtmlText(std::string& out, std::string_view text) {
@@ -109,7 +92,7 @@ void appendHtmlText(std::string& out, std::string_view text) {
             break;
         default:
             if (static_cast<unsigned char>(text[i]) >= 0x80) {
-                appendUtf8(out, nextCodePoint(text, i));
+                platform::appendUtf8(out, nextCodePoint(text, i));
                 continue;
             }
             break; // other control characters
@@ -130,7 +113,7 @@ void appendCssString(std::string& out, std::string_view text) {
             out.append(hex, end);
             out += ' ';
         } else {
-            appendUtf8(out, c);
+            platform::appendUtf8(out, c);
         }
     }
     out += '"';
