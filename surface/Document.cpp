@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <new>
 
 #ifdef __linux__
@@ -45,14 +46,31 @@ bool isWordByteAt(std::string_view text, std::size_t pos) {
     return pos < text.size() && WordIndex::isWordByte(static_cast<unsigned char>(text[pos]));
 }
 
-// Large blocks for the page pool, in huge pages where the system offers them: a long listing
-// takes tens of megabytes, and faulting them in page by page costs more than laying them out.
-class BlockResource final : public std::pmr::memory_resource {
-    static constexpr std::size_t HugePage = 2 << 20;
+// The page pool: memory handed out in order from large blocks and freed only with the document.
+// A long listing takes tens of megabytes, and the kernel clears every page of it on first touch;
+// once a document has outgrown its first block, the next block is laid out and touched on a
+// helper thread while the job fills the current one. Blocks come in huge pages where the system
+// offers them.
+class PagePool final : public std::pmr::memory_resource {
+public:
+    ~PagePool() override {
+        if (m_next.valid()) {
+            try {
+                m_blocks.push_back(m_next.get());
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        for (void* block : m_blocks)
+            std::free(block);
+    }
 
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        const std::size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
-        void* block = std::aligned_alloc(std::max(alignment, HugePage), size);
+private:
+    static constexpr std::size_t HugePage = std::size_t{2} << 20;
+    static constexpr std::size_t FirstBlock = HugePage;
+    static constexpr std::size_t Block = std::size_t{8} << 20;
+
+    static void* newBlock(std::size_t size) {
+        void* block = std::aligned_alloc(HugePage, size);
         if (!block)
             throw std::bad_alloc();
 #ifdef __linux__
@@ -60,18 +78,59 @@ class BlockResource final : public std::pmr::memory_resource {
 #endif
         return block;
     }
-    void do_deallocate(void* block, std::size_t, std::size_t) override {
-        std::free(block);
+
+    static void* preparedBlock() {
+        void* block = newBlock(Block);
+        auto* bytes = static_cast<volatile char*>(block);
+        for (std::size_t at = 0; at < Block; at += 4096)
+            bytes[at] = 0;
+        return block;
     }
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        std::size_t at = (m_used + alignment - 1) / alignment * alignment;
+        if (!m_current || at + bytes > m_size) {
+            takeBlock(bytes + alignment);
+            at = 0;
+        }
+        m_used = at + bytes;
+        return m_current + at;
+    }
+
+    void takeBlock(std::size_t atLeast) {
+        if (atLeast > Block) { // one oversized piece gets a block of its own
+            m_size = (atLeast + HugePage - 1) / HugePage * HugePage;
+            m_current = static_cast<char*>(newBlock(m_size));
+        } else if (m_next.valid()) {
+            m_current = static_cast<char*>(m_next.get());
+            m_size = Block;
+        } else {
+            m_size = m_blocks.empty() ? FirstBlock : Block;
+            m_current = static_cast<char*>(newBlock(m_size));
+        }
+        m_blocks.push_back(m_current);
+        m_used = 0;
+        // A document that fits its first block never starts a thread.
+        if (m_blocks.size() > 1 && !m_next.valid()) {
+            try {
+                m_next = std::async(std::launch::async, preparedBlock);
+            } catch (const std::system_error&) {
+                // No thread to spare: the next block is made when it is needed.
+            }
+        }
+    }
+
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
         return this == &other;
     }
-};
 
-std::pmr::memory_resource* blockResource() {
-    static BlockResource resource;
-    return &resource;
-}
+    std::vector<void*> m_blocks;
+    char* m_current = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_used = 0;
+    std::future<void*> m_next;
+};
 
 } // namespace
 
@@ -125,7 +184,7 @@ std::string Page::bodyText() const {
 }
 
 Document::Document()
-    : m_memory(std::make_unique<std::pmr::monotonic_buffer_resource>(2 << 20, blockResource())) {}
+    : m_memory(std::make_unique<PagePool>()) {}
 
 Document::~Document() = default;
 
