@@ -31,18 +31,64 @@ bool WordIndex::indexes(std::string_view word) {
 }
 
 void WordIndex::add(std::string_view text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    // A word that an earlier piece began goes on here, byte by byte.
+    while (!m_word.empty() && at < size) {
+        const auto c = static_cast<unsigned char>(text[at]);
         if (!isWordByte(c)) {
             breakWord();
-            continue;
+            break;
         }
-        if (c >= 0x80)
-            m_wordAscii = false;
-        if (c < '0' || c > '9')
-            m_wordDigits = false;
-        m_word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : ch;
+        appendToWord(c);
+        ++at;
     }
+    // Words wholly inside the text are recorded straight from it.
+    while (at < size) {
+        while (at < size && !isWordByte(static_cast<unsigned char>(text[at])))
+            ++at;
+        const std::size_t start = at;
+        bool ascii = true;
+        bool digits = true;
+        bool upper = false;
+        for (; at < size; ++at) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (!isWordByte(c))
+                break;
+            ascii = ascii && c < 0x80;
+            digits = digits && c >= '0' && c <= '9';
+            upper = upper || (c >= 'A' && c <= 'Z');
+        }
+        if (start == at)
+            return;
+        if (at == size) { // it may go on in the next piece
+            for (std::size_t i = start; i < at; ++i)
+                appendToWord(static_cast<unsigned char>(text[i]));
+            return;
+        }
+        const std::string_view word = text.substr(start, at - start);
+        if (digits)
+            continue;
+        if (!ascii) {
+            record(fold(word));
+        } else if (upper) {
+            m_folded.assign(word);
+            for (char& c : m_folded)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            record(m_folded);
+        } else {
+            record(word);
+        }
+    }
+}
+
+void WordIndex::appendToWord(unsigned char c) {
+    if (c >= 0x80)
+        m_wordAscii = false;
+    if (c < '0' || c > '9')
+        m_wordDigits = false;
+    m_word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
 }
 
 void WordIndex::breakWord() {

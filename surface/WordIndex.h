@@ -44,6 +44,7 @@ private:
         std::uint32_t Word = 0; // index + 1 into m_words; 0 for an empty slot
     };
 
+    void appendToWord(unsigned char c);
     void record(std::string_view foldedWord);
     std::uint32_t find(std::string_view foldedWord, std::uint32_t hash) const;
     void grow();
@@ -51,6 +52,7 @@ private:
     std::vector<Word> m_words;
     std::vector<Slot> m_slots = std::vector<Slot>(1024);
     std::string m_word;
+    std::string m_folded; // scratch for folding a word
     bool m_wordAscii = true;
     bool m_wordDigits = true;
     std::uint32_t m_page = 0;
