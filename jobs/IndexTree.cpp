@@ -9,17 +9,6 @@
 namespace quillon::jobs {
 namespace {
 
-const IndexNode* findIn(const std::vector<std::unique_ptr<IndexNode>>& nodes,
-                        std::string_view key) {
-    for (const auto& node : nodes) {
-        if (node->Key == key)
-            return node.get();
-        if (const IndexNode* found = findIn(node->Children, key))
-            return found;
-    }
-    return nullptr;
-}
-
 std::vector<long> pageNumbers(std::string_view list) {
     std::vector<long> pages;
     std::size_t pos = 0;
@@ -43,11 +32,13 @@ std::vector<long> pageNumbers(std::string_view list) {
 } // namespace
 
 const IndexNode* IndexTree::find(std::string_view key) const {
-    return findIn(m_roots, key);
+    const auto it = m_nodes.find(key);
+    return it == m_nodes.end() ? nullptr : it->second;
 }
 
 IndexNode* IndexTree::findMutable(std::string_view key) {
-    return const_cast<IndexNode*>(findIn(m_roots, key));
+    const auto it = m_nodes.find(key);
+    return it == m_nodes.end() ? nullptr : it->second;
 }
 
 IndexNode* IndexTree::add(std::string_view parentKey, std::string key, std::string text,
@@ -72,13 +63,13 @@ IndexNode* IndexTree::add(std::string_view parentKey, std::string key, std::stri
                              return platform::compareIgnoreCase(text, other->Text) < 0;
                          });
     IndexNode* added = siblings->insert(at, std::move(node))->get();
-    ++m_count;
+    m_nodes.emplace(added->Key, added);
     return added;
 }
 
 void IndexTree::clear() {
     m_roots.clear();
-    m_count = 0;
+    m_nodes.clear();
 }
 
 std::string CompressPageRange(std::string_view list) {

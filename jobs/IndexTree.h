@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon::jobs {
@@ -27,16 +28,24 @@ public:
     // Adds a node at the root (no parent key) or under the node of parentKey; null when the key
     // exists already or the parent does not.
     IndexNode* add(std::string_view parentKey, std::string key, std::string text, std::string tag);
-    std::size_t count() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    std::size_t count() const { return m_nodes.size(); }
+    bool empty() const { return m_nodes.empty(); }
     void clear();
     const std::vector<std::unique_ptr<IndexNode>>& roots() const { return m_roots; }
 
 private:
     IndexNode* findMutable(std::string_view key);
 
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>()(key);
+        }
+    };
+
     std::vector<std::unique_ptr<IndexNode>> m_roots;
-    std::size_t m_count = 0;
+    // Every node by its key, for finding one among thousands without walking the tree.
+    std::unordered_map<std::string, IndexNode*, KeyHash, std::equal_to<>> m_nodes;
 };
 
 // Collapses runs in a list of ascending page numbers separated by ", ": three or more
