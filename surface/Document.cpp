@@ -105,7 +105,8 @@ private:
             m_current = static_cast<char*>(m_next.get());
             m_size = Block;
         } else {
-            m_size = m_blocks.empty() ? FirstBlock : Block;
+            // Small blocks until the helper has one ready.
+            m_size = (std::max(atLeast, FirstBlock) + HugePage - 1) / HugePage * HugePage;
             m_current = static_cast<char*>(newBlock(m_size));
         }
         m_blocks.push_back(m_current);
