@@ -76,22 +76,33 @@ std::unique_ptr<DocumentStorage> DocumentStorage::open(std::shared_ptr<const std
     return std::unique_ptr<DocumentStorage>(new DocumentStorage(std::move(bytes), root, infile));
 }
 
+const std::vector<std::optional<std::string>>& DocumentStorage::children() const {
+    // libgsf finds a compound file's child by index walking a list, so the names are asked for
+    // once, not for every lookup.
+    if (!m_children) {
+        std::vector<std::optional<std::string>> names;
+        const int count = gsf_infile_num_children(asInfile(m_infile));
+        for (int i = 0; i < count; ++i) {
+            const char* name = gsf_infile_name_by_index(asInfile(m_infile), i);
+            names.push_back(name ? std::optional<std::string>(name) : std::nullopt);
+        }
+        m_children = std::move(names);
+    }
+    return *m_children;
+}
+
 std::vector<std::string> DocumentStorage::childNames() const {
     std::vector<std::string> names;
-    const int count = gsf_infile_num_children(asInfile(m_infile));
-    for (int i = 0; i < count; ++i) {
-        const char* name = gsf_infile_name_by_index(asInfile(m_infile), i);
-        names.emplace_back(name ? name : "");
-    }
+    for (const std::optional<std::string>& name : children())
+        names.push_back(name.value_or(""));
     return names;
 }
 
 int DocumentStorage::childIndex(std::string_view name) const {
-    const int count = gsf_infile_num_children(asInfile(m_infile));
-    for (int i = 0; i < count; ++i) {
-        const char* child = gsf_infile_name_by_index(asInfile(m_infile), i);
-        if (child && platform::equalsIgnoreCase(child, name))
-            return i;
+    const std::vector<std::optional<std::string>>& names = children();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] && platform::equalsIgnoreCase(*names[i], name))
+            return static_cast<int>(i);
     }
     return -1;
 }

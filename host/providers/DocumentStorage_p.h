@@ -9,7 +9,7 @@
 #include <vector>
 
 // A folder of a compound file or of a zip package, read through libgsf. Children are matched
-// without regard to case, as the formats' own names are.
+// without regard to case, as the formats' own names are. Not to be shared between threads.
 namespace quillon::host::providers {
 
 class DocumentStorage {
@@ -43,10 +43,12 @@ private:
     DocumentStorage(std::shared_ptr<const std::string> bytes, std::shared_ptr<Node> root,
                     void* infile);
     int childIndex(std::string_view name) const;
+    const std::vector<std::optional<std::string>>& children() const;
 
     std::shared_ptr<const std::string> m_bytes;
     std::shared_ptr<Node> m_root; // keeps the container open
     void* m_infile;               // GsfInfile of this folder, one reference held
+    mutable std::optional<std::vector<std::optional<std::string>>> m_children; // names, by index
 };
 
 } // namespace quillon::host::providers
