@@ -1,6 +1,7 @@
 #include "host/providers/DocumentStorage_p.h"
 
 #include "host/providers/DocumentError.h"
+#include "host/providers/ZipEntry_p.h"
 #include "platform/Unicode.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -30,6 +31,9 @@ void initialiseGsf() {
     });
 }
 
+// A zip entry of at least this size is inflated in one piece rather than through libgsf.
+constexpr std::uint64_t ZipInflatedDirectly = 256 * 1024;
+
 GsfInfile* asInfile(void* p) {
     return static_cast<GsfInfile*>(p);
 }
@@ -44,10 +48,13 @@ struct DocumentStorage::Node {
 };
 
 DocumentStorage::DocumentStorage(std::shared_ptr<const std::string> bytes,
-                                 std::shared_ptr<Node> root, void* infile)
+                                 std::shared_ptr<Node> root, void* infile, Format format,
+                                 std::string path)
     : m_bytes(std::move(bytes))
     , m_root(std::move(root))
-    , m_infile(infile) {}
+    , m_infile(infile)
+    , m_format(format)
+    , m_path(std::move(path)) {}
 
 DocumentStorage::~DocumentStorage() {
     g_object_unref(asInfile(m_infile));
@@ -73,7 +80,8 @@ std::unique_ptr<DocumentStorage> DocumentStorage::open(std::shared_ptr<const std
     }
     auto root = std::make_shared<Node>(infile);
     g_object_ref(infile);
-    return std::unique_ptr<DocumentStorage>(new DocumentStorage(std::move(bytes), root, infile));
+    return std::unique_ptr<DocumentStorage>(
+        new DocumentStorage(std::move(bytes), root, infile, format, std::string()));
 }
 
 const std::vector<std::optional<std::string>>& DocumentStorage::children() const {
@@ -125,7 +133,9 @@ std::unique_ptr<DocumentStorage> DocumentStorage::folder(std::string_view name) 
         g_object_unref(child);
         return nullptr;
     }
-    return std::unique_ptr<DocumentStorage>(new DocumentStorage(m_bytes, m_root, child));
+    return std::unique_ptr<DocumentStorage>(new DocumentStorage(
+        m_bytes, m_root, child, m_format,
+        m_path + children()[static_cast<std::size_t>(index)].value_or("") + "/"));
 }
 
 std::optional<std::string> DocumentStorage::stream(std::string_view name, std::size_t limit) const {
@@ -147,6 +157,13 @@ std::optional<std::string> DocumentStorage::stream(std::string_view name, std::s
         raiseDocumentError(DocumentProblem::DamagedContainer,
                            "the stream \"" + std::string(name) + "\" claims " +
                                std::to_string(size) + " bytes, more than the document can hold");
+    if (m_format == Format::Zip && static_cast<std::uint64_t>(size) >= ZipInflatedDirectly) {
+        std::optional<std::string> inflated =
+            inflateZipEntry(*m_bytes, m_path + *children()[static_cast<std::size_t>(index)],
+                            static_cast<std::uint64_t>(size));
+        if (inflated)
+            return inflated;
+    }
     std::string data(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
     while (done < data.size()) {

@@ -41,13 +41,15 @@ public:
 private:
     struct Node;
     DocumentStorage(std::shared_ptr<const std::string> bytes, std::shared_ptr<Node> root,
-                    void* infile);
+                    void* infile, Format format, std::string path);
     int childIndex(std::string_view name) const;
     const std::vector<std::optional<std::string>>& children() const;
 
     std::shared_ptr<const std::string> m_bytes;
     std::shared_ptr<Node> m_root; // keeps the container open
     void* m_infile;               // GsfInfile of this folder, one reference held
+    Format m_format;
+    std::string m_path; // of a zip folder: the entry names' prefix, "" or ending in '/'
     mutable std::optional<std::vector<std::optional<std::string>>> m_children; // names, by index
 };
 
