@@ -138,25 +138,69 @@ std::unique_ptr<DocumentStorage> DocumentStorage::folder(std::string_view name) 
         m_path + children()[static_cast<std::size_t>(index)].value_or("") + "/"));
 }
 
-std::optional<std::string> DocumentStorage::stream(std::string_view name, std::size_t limit) const {
-    const int index = childIndex(name);
+std::shared_ptr<void> DocumentStorage::openStream(std::string_view name, std::size_t limit,
+                                                  int& index) const {
+    index = childIndex(name);
     if (index < 0)
-        return std::nullopt;
+        return nullptr;
     GsfInput* child = gsf_infile_child_by_index(asInfile(m_infile), index);
     if (!child)
         raiseDocumentError(DocumentProblem::DamagedContainer,
                            "the stream \"" + std::string(name) +
                                "\" cannot be read (its sectors are not where the allocation "
                                "table says)");
-    std::unique_ptr<GsfInput, void (*)(GsfInput*)> guard(child,
-                                                         [](GsfInput* p) { g_object_unref(p); });
+    std::shared_ptr<void> guard(child, [](void* p) { g_object_unref(p); });
     if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
-        return std::nullopt;
+        return nullptr;
     const gsf_off_t size = gsf_input_size(child);
     if (size < 0 || static_cast<std::uint64_t>(size) > limit)
         raiseDocumentError(DocumentProblem::DamagedContainer,
                            "the stream \"" + std::string(name) + "\" claims " +
                                std::to_string(size) + " bytes, more than the document can hold");
+    return guard;
+}
+
+std::optional<StreamView> DocumentStorage::streamView(std::string_view name,
+                                                      std::size_t limit) const {
+    if (m_format == Format::CompoundFile) {
+        // A compound file's stream reads in one piece straight from the container's bytes when
+        // its sectors follow one another, into libgsf's own buffer when not: no copy of ours.
+        // libgsf reads it all or nothing; when nothing, reading it piece by piece says how far
+        // it gets.
+        int index = -1;
+        std::shared_ptr<void> child = openStream(name, limit, index);
+        if (!child)
+            return std::nullopt;
+        const gsf_off_t size = gsf_input_size(static_cast<GsfInput*>(child.get()));
+        if (size == 0)
+            return StreamView(nullptr, {});
+        if (const guint8* data = gsf_input_read(static_cast<GsfInput*>(child.get()),
+                                                static_cast<std::size_t>(size), nullptr)) {
+            // The bytes may be the container's own: the view keeps them alive with the stream.
+            struct Owner {
+                std::shared_ptr<const std::string> Container;
+                std::shared_ptr<void> Stream;
+            };
+            return StreamView(std::make_shared<const Owner>(Owner{m_bytes, std::move(child)}),
+                              std::string_view(reinterpret_cast<const char*>(data),
+                                               static_cast<std::size_t>(size)));
+        }
+    }
+    std::optional<std::string> bytes = stream(name, limit);
+    if (!bytes)
+        return std::nullopt;
+    auto owner = std::make_shared<const std::string>(std::move(*bytes));
+    const std::string_view view(*owner);
+    return StreamView(std::move(owner), view);
+}
+
+std::optional<std::string> DocumentStorage::stream(std::string_view name, std::size_t limit) const {
+    int index = -1;
+    const std::shared_ptr<void> guard = openStream(name, limit, index);
+    if (!guard)
+        return std::nullopt;
+    GsfInput* child = static_cast<GsfInput*>(guard.get());
+    const gsf_off_t size = gsf_input_size(child);
     if (m_format == Format::Zip && static_cast<std::uint64_t>(size) >= ZipInflatedDirectly) {
         std::optional<std::string> inflated =
             inflateZipEntry(*m_bytes, m_path + *children()[static_cast<std::size_t>(index)],

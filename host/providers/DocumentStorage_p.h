@@ -12,6 +12,20 @@
 // without regard to case, as the formats' own names are. Not to be shared between threads.
 namespace quillon::host::providers {
 
+// A stream's bytes, valid while the view lives. The bytes may be read on any thread, but the view
+// must be destroyed on the thread that reads the storage: it may hold libgsf's objects.
+class StreamView {
+public:
+    StreamView(std::shared_ptr<const void> owner, std::string_view bytes)
+        : m_owner(std::move(owner))
+        , m_bytes(bytes) {}
+    std::string_view bytes() const { return m_bytes; }
+
+private:
+    std::shared_ptr<const void> m_owner;
+    std::string_view m_bytes;
+};
+
 class DocumentStorage {
 public:
     enum class Format { CompoundFile, Zip };
@@ -34,6 +48,8 @@ public:
     // The child stream's bytes, or empty when there is none of that name. Raises DocumentError
     // (DamagedContainer) when the stream cannot be read or is larger than `limit`.
     std::optional<std::string> stream(std::string_view name, std::size_t limit) const;
+    // The same, read without a copy where the container allows.
+    std::optional<StreamView> streamView(std::string_view name, std::size_t limit) const;
 
     // The size limit for any one stream of the container.
     std::size_t containerSize() const { return m_bytes->size(); }
@@ -43,6 +59,8 @@ private:
     DocumentStorage(std::shared_ptr<const std::string> bytes, std::shared_ptr<Node> root,
                     void* infile, Format format, std::string path);
     int childIndex(std::string_view name) const;
+    // The child stream, checked against `limit`, or null when there is no stream of that name.
+    std::shared_ptr<void> openStream(std::string_view name, std::size_t limit, int& index) const;
     const std::vector<std::optional<std::string>>& children() const;
 
     std::shared_ptr<const std::string> m_bytes;

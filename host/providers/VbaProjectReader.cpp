@@ -39,28 +39,29 @@ int componentType(const ovba::DirModule& module, const ovba::ProjectStreamInfo& 
 
 // The module's stream, or empty when the document lacks it. Raises DocumentError
 // (DamagedContainer) when libgsf cannot read it.
-std::optional<std::string> moduleStream(const DocumentStorage& vba, const ovba::DirModule& dir) {
-    std::optional<std::string> stream = vba.stream(dir.StreamName, vba.containerSize());
+std::optional<StreamView> moduleStream(const DocumentStorage& vba, const ovba::DirModule& dir) {
+    std::optional<StreamView> stream = vba.streamView(dir.StreamName, vba.containerSize());
     if (!stream && dir.StreamName != dir.Name)
-        stream = vba.stream(dir.Name, vba.containerSize());
+        stream = vba.streamView(dir.Name, vba.containerSize());
     return stream;
 }
 
 // The source from the module's stream; touches nothing shared, so modules decode side by side.
-void decodeModuleSource(const std::optional<std::string>& stream, const ovba::DirModule& dir,
+void decodeModuleSource(const std::optional<StreamView>& stream, const ovba::DirModule& dir,
                         int codePage, VbaModule& module) {
     if (!stream) {
         module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": the stream \"" +
                          dir.StreamName + "\" of module " + dir.Name + " is missing";
         return;
     }
-    if (dir.TextOffset > stream->size()) {
+    const std::string_view bytes = stream->bytes();
+    if (dir.TextOffset > bytes.size()) {
         module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": module " + dir.Name +
                          " says its source starts at offset " + std::to_string(dir.TextOffset) +
-                         ", past the end of its " + std::to_string(stream->size()) + "-byte stream";
+                         ", past the end of its " + std::to_string(bytes.size()) + "-byte stream";
         return;
     }
-    const std::string_view container = std::string_view(*stream).substr(dir.TextOffset);
+    const std::string_view container = bytes.substr(dir.TextOffset);
     if (std::all_of(container.begin(), container.end(), [](char c) { return c == '\0'; })) {
         module.Problem = describeProblem(DocumentProblem::MissingSource) +
                          " (the document keeps only its compiled form)";
@@ -100,7 +101,8 @@ VbaProject readVbaProject(const DocumentStorage& projectRoot) {
     // are decompressed and decoded side by side. Reading stops at the first stream that cannot be
     // read; its error is raised once the modules before it are done, unless one of them fails
     // first, so the error is the one reading the modules in order would meet.
-    std::vector<std::optional<std::string>> streams;
+    // The views are released here, on this thread, once all are decoded.
+    std::vector<std::optional<StreamView>> streams;
     streams.reserve(dir.Modules.size());
     std::size_t streamBytes = 0;
     std::exception_ptr unreadable;
@@ -111,7 +113,7 @@ VbaProject readVbaProject(const DocumentStorage& projectRoot) {
             unreadable = std::current_exception();
             break;
         }
-        streamBytes += streams.back() ? streams.back()->size() : 0;
+        streamBytes += streams.back() ? streams.back()->bytes().size() : 0;
     }
     project.Modules.resize(streams.size());
     forEachIndex(streams.size(), 1 + streamBytes / ParallelShare, [&](std::size_t i) {
@@ -122,7 +124,6 @@ VbaProject readVbaProject(const DocumentStorage& projectRoot) {
         module.DocString = d.DocString;
         module.Type = componentType(d, info);
         decodeModuleSource(streams[i], d, project.CodePage, module);
-        streams[i].reset();
     });
     if (unreadable)
         std::rethrow_exception(unreadable);
