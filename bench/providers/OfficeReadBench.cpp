@@ -41,8 +41,7 @@ void readCorpus(benchmark::State& state) {
 }
 BENCHMARK(readCorpus)->Unit(benchmark::kMillisecond);
 
-// The four largest documents of the corpus (106,137 lines), as one job: the loading part of
-// exporting them, which lasts as long as the largest one takes to read.
+// Named documents of the corpus read as one job (wall-clock time: they are read side by side).
 void readDocuments(benchmark::State& state, std::initializer_list<const char*> names) {
     const std::string folder = QUILLON_CORPUS_DIR;
     if (folder.empty()) {
@@ -59,6 +58,8 @@ void readDocuments(benchmark::State& state, std::initializer_list<const char*> n
         benchmark::DoNotOptimize(loaded);
     }
 }
+
+// The four largest documents of the corpus (106,137 lines): the loading part of exporting them.
 void readLargestDocuments(benchmark::State& state) {
     readDocuments(state, {"XLToolboxLegacyAddin.xlam", "InstrumentaPowerpointToolbar.pptm",
                           "Word-template.dotm", "VBA-Web - Specs.xlsm"});
