@@ -41,6 +41,37 @@ void readCorpus(benchmark::State& state) {
 }
 BENCHMARK(readCorpus)->Unit(benchmark::kMillisecond);
 
+// Named documents of the corpus read as one job (wall-clock time: they are read side by side).
+void readDocuments(benchmark::State& state, std::initializer_list<const char*> names) {
+    const std::string folder = QUILLON_CORPUS_DIR;
+    if (folder.empty()) {
+        state.SkipWithError("no corpus of real documents (QUILLON_CORPUS_DIR is empty)");
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const char* name : names)
+        paths.push_back(folder + "/" + name);
+    for (auto _ : state) {
+        LoadedHost loaded = loadDocuments(paths);
+        if (!loaded.Errors.empty())
+            state.SkipWithError(loaded.Errors.front().Message.c_str());
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
+// The four largest documents of the corpus (106,137 lines): the loading part of exporting them.
+void readLargestDocuments(benchmark::State& state) {
+    readDocuments(state, {"XLToolboxLegacyAddin.xlam", "InstrumentaPowerpointToolbar.pptm",
+                          "Word-template.dotm", "VBA-Web - Specs.xlsm"});
+}
+BENCHMARK(readLargestDocuments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest of them alone (51,000 lines in an 8 MB project).
+void readLargestDocument(benchmark::State& state) {
+    readDocuments(state, {"XLToolboxLegacyAddin.xlam"});
+}
+BENCHMARK(readLargestDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Ten modules of 10,000 lines of ordinary code: procedures, comments, continuations.
 VbaProject largeProject(std::size_t& sourceBytes) {
     VbaProject project;

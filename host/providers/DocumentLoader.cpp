@@ -45,9 +45,7 @@ struct ReadDocument {
 ReadDocument readDocument(const std::string& path) {
     ReadDocument result;
     try {
-        const std::string bytes = readFileBytes(path);
-        const OfficeDocument document =
-            readOfficeDocument(std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
+        const OfficeDocument document = readOfficeDocument(readFileBytes(path));
         MemoryVBE own;
         result.Project = buildMemoryProject(own, document.Project, path);
         result.Host = document.Host;

@@ -233,8 +233,12 @@ OfficeDocument readCompoundFile(std::shared_ptr<const std::string> bytes) {
 } // namespace
 
 OfficeDocument readOfficeDocument(std::span<const std::byte> bytes) {
-    auto data = std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes.data()),
-                                                    bytes.size());
+    return readOfficeDocument(
+        std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+OfficeDocument readOfficeDocument(std::string bytes) {
+    auto data = std::make_shared<const std::string>(std::move(bytes));
     const std::string_view head(*data);
     if (head.starts_with(CompoundSignature))
         return readCompoundFile(std::move(data));

@@ -22,6 +22,8 @@ struct OfficeDocument {
 // Reads the document's VBA project. Raises DocumentError: NotAnOfficeDocument,
 // DamagedContainer, NoVbaProject or DamagedProject.
 OfficeDocument readOfficeDocument(std::span<const std::byte> bytes);
+// The same, taking over the bytes rather than copying them.
+OfficeDocument readOfficeDocument(std::string bytes);
 
 // The host's Application.Name: "Microsoft Excel", "Microsoft Word", "Microsoft PowerPoint".
 std::string applicationName(OfficeHost host);

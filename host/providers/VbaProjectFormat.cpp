@@ -1,11 +1,14 @@
 #include "host/providers/VbaProject.h"
 
 #include "host/providers/DocumentError.h"
+#include "host/providers/Parallel_p.h"
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <optional>
 
 namespace quillon::host::providers {
 namespace {
@@ -742,9 +745,29 @@ std::shared_ptr<MemoryProject> buildMemoryProject(MemoryVBE& vbe, const VbaProje
     auto memory = vbe.addProject(std::move(data));
     for (const VbaReference& ref : project.References)
         memory->addReference(referenceData(ref));
-    for (const VbaModule& m : project.Modules) {
+    // The modules' line and procedure structure is worked out side by side; the components are
+    // added in order, and a failure surfaces where a loop in order would have met it.
+    const std::vector<VbaModule>& modules = project.Modules;
+    std::vector<std::optional<ModuleSource>> sources(modules.size());
+    std::vector<std::exception_ptr> failures(modules.size());
+    std::size_t sourceBytes = 0;
+    for (const VbaModule& m : modules)
+        sourceBytes += m.Source.size();
+    forEachIndex(modules.size(), 1 + sourceBytes / ParallelShare, [&](std::size_t i) {
+        if (!modules[i].Problem.empty())
+            return;
+        try {
+            sources[i] = ModuleSource::fromStoredText(modules[i].Source);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const VbaModule& m = modules[i];
+        if (failures[i])
+            std::rethrow_exception(failures[i]);
         if (m.Problem.empty()) {
-            memory->addComponent(m.Name, m.Type, ModuleSource::fromStoredText(m.Source));
+            memory->addComponent(m.Name, m.Type, std::move(*sources[i]));
         } else {
             memory->addUnreadableComponent(m.Name, m.Type, m.Problem);
         }

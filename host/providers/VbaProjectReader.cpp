@@ -2,11 +2,13 @@
 
 #include "host/providers/DocumentError.h"
 #include "host/providers/DocumentStorage_p.h"
+#include "host/providers/Parallel_p.h"
 #include "host/providers/VbaCompression.h"
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace quillon::host::providers {
 namespace {
@@ -35,23 +37,31 @@ int componentType(const ovba::DirModule& module, const ovba::ProjectStreamInfo& 
     return module.Procedural ? model::vbext_ct_StdModule : model::vbext_ct_ClassModule;
 }
 
-void readModuleSource(const DocumentStorage& vba, const ovba::DirModule& dir, int codePage,
-                      VbaModule& module) {
-    std::optional<std::string> stream = vba.stream(dir.StreamName, vba.containerSize());
+// The module's stream, or empty when the document lacks it. Raises DocumentError
+// (DamagedContainer) when libgsf cannot read it.
+std::optional<StreamView> moduleStream(const DocumentStorage& vba, const ovba::DirModule& dir) {
+    std::optional<StreamView> stream = vba.streamView(dir.StreamName, vba.containerSize());
     if (!stream && dir.StreamName != dir.Name)
-        stream = vba.stream(dir.Name, vba.containerSize());
+        stream = vba.streamView(dir.Name, vba.containerSize());
+    return stream;
+}
+
+// The source from the module's stream; touches nothing shared, so modules decode side by side.
+void decodeModuleSource(const std::optional<StreamView>& stream, const ovba::DirModule& dir,
+                        int codePage, VbaModule& module) {
     if (!stream) {
         module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": the stream \"" +
                          dir.StreamName + "\" of module " + dir.Name + " is missing";
         return;
     }
-    if (dir.TextOffset > stream->size()) {
+    const std::string_view bytes = stream->bytes();
+    if (dir.TextOffset > bytes.size()) {
         module.Problem = describeProblem(DocumentProblem::DamagedProject) + ": module " + dir.Name +
                          " says its source starts at offset " + std::to_string(dir.TextOffset) +
-                         ", past the end of its " + std::to_string(stream->size()) + "-byte stream";
+                         ", past the end of its " + std::to_string(bytes.size()) + "-byte stream";
         return;
     }
-    const std::string_view container = std::string_view(*stream).substr(dir.TextOffset);
+    const std::string_view container = bytes.substr(dir.TextOffset);
     if (std::all_of(container.begin(), container.end(), [](char c) { return c == '\0'; })) {
         module.Problem = describeProblem(DocumentProblem::MissingSource) +
                          " (the document keeps only its compiled form)";
@@ -87,16 +97,36 @@ VbaProject readVbaProject(const DocumentStorage& projectRoot) {
         info = ovba::parseProjectStream(*text, project.CodePage);
     project.LockedForViewing = info.LockedForViewing.value_or(false);
 
-    project.Modules.reserve(dir.Modules.size());
+    // libgsf's objects belong to this thread: every stream is read here first, then the modules
+    // are decompressed and decoded side by side. Reading stops at the first stream that cannot be
+    // read; its error is raised once the modules before it are done, unless one of them fails
+    // first, so the error is the one reading the modules in order would meet.
+    // The views are released here, on this thread, once all are decoded.
+    std::vector<std::optional<StreamView>> streams;
+    streams.reserve(dir.Modules.size());
+    std::size_t streamBytes = 0;
+    std::exception_ptr unreadable;
     for (const ovba::DirModule& d : dir.Modules) {
-        VbaModule module;
+        try {
+            streams.push_back(moduleStream(*vba, d));
+        } catch (...) {
+            unreadable = std::current_exception();
+            break;
+        }
+        streamBytes += streams.back() ? streams.back()->bytes().size() : 0;
+    }
+    project.Modules.resize(streams.size());
+    forEachIndex(streams.size(), 1 + streamBytes / ParallelShare, [&](std::size_t i) {
+        const ovba::DirModule& d = dir.Modules[i];
+        VbaModule& module = project.Modules[i];
         module.Name = d.Name;
         module.StreamName = d.StreamName;
         module.DocString = d.DocString;
         module.Type = componentType(d, info);
-        readModuleSource(*vba, d, project.CodePage, module);
-        project.Modules.push_back(std::move(module));
-    }
+        decodeModuleSource(streams[i], d, project.CodePage, module);
+    });
+    if (unreadable)
+        std::rethrow_exception(unreadable);
     return project;
 }
 
