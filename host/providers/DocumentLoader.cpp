@@ -3,6 +3,7 @@
 #include "host/providers/DocumentError.h"
 #include "host/providers/OfficeDocument.h"
 #include "platform/Error.h"
+#include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,7 +98,7 @@ std::string readFileBytes(const std::string& path) {
     std::string bytes;
     if (!error) {
         // One read of the known size; a file that grows meanwhile is read to its end below.
-        bytes.resize(static_cast<std::size_t>(size));
+        bytes = platform::largeBuffer(static_cast<std::size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
         if (in)

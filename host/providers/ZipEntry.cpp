@@ -1,5 +1,7 @@
 #include "host/providers/ZipEntry_p.h"
 
+#include "platform/LargeBuffer.h"
+
 #include <libdeflate.h>
 
 #include <memory>
@@ -103,7 +105,7 @@ std::optional<std::string> inflateZipEntry(std::string_view package, std::string
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!decompressor)
         return std::nullopt;
-    std::string out(entry->Size, '\0');
+    std::string out = platform::largeBuffer(entry->Size);
     std::size_t inflated = 0;
     const libdeflate_result result =
         libdeflate_deflate_decompress(decompressor.get(), package.data() + data,
