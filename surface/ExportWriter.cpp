@@ -26,7 +26,9 @@ const ExportTables& ExportWriter::tables(const Document& document) {
 }
 
 // The job's thread hands closed pages over, with what the document's tables gained since the
-// page before; one thread of the pipeline's own writes them in order.
+// page before; one thread of the pipeline's own writes them in order. Waking a thread costs a
+// system call: the writer is woken for a batch of pages, and the job only when it waits for
+// room.
 class PipelinedWriter final : public ExportWriter {
 public:
     explicit PipelinedWriter(std::unique_ptr<ExportWriter> writer)
@@ -51,17 +53,22 @@ public:
             return m_writer->writePage(document, page) || failed(m_writer->errorText());
         Job job{&document, &page, {}};
         job.Additions.copyNew(document, m_handedOver);
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_queue.size() < QueueDepth || m_writerFailed; });
-            if (!m_writerFailed) {
-                m_queue.push_back(std::move(job));
-                lock.unlock();
-                m_changed.notify_all();
-                return true;
-            }
+        std::unique_lock lock(m_mutex);
+        if (m_queue.size() >= QueueDepth && !m_writerFailed) {
+            m_jobWaits = true;
+            m_roomMade.wait(lock, [&] { return m_queue.size() < QueueDepth || m_writerFailed; });
+            m_jobWaits = false;
         }
-        return writerFailed();
+        if (m_writerFailed) {
+            lock.unlock();
+            return writerFailed();
+        }
+        m_queue.push_back(std::move(job));
+        const bool wake = m_writerWaits && m_queue.size() >= WakeBatch;
+        lock.unlock();
+        if (wake)
+            m_pagesWaiting.notify_one();
+        return true;
     }
 
     bool finish(const Document& document) override {
@@ -78,7 +85,8 @@ public:
 private:
     // Pages waiting at most; pages stay in the document anyway, so this only keeps the writer
     // from falling far behind.
-    static constexpr std::size_t QueueDepth = 16;
+    static constexpr std::size_t QueueDepth = 32;
+    static constexpr std::size_t WakeBatch = 8;
 
     struct Job {
         const Document* Source = nullptr;
@@ -87,36 +95,47 @@ private:
     };
 
     void run() {
+        std::deque<Job> batch;
         for (;;) {
-            Job job;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return !m_queue.empty() || m_closing; });
+                if (m_queue.size() < WakeBatch && !m_closing) {
+                    m_writerWaits = true;
+                    m_pagesWaiting.wait(lock,
+                                        [&] { return m_queue.size() >= WakeBatch || m_closing; });
+                    m_writerWaits = false;
+                }
                 if (m_abandon || m_queue.empty())
                     return;
-                job = std::move(m_queue.front());
-                m_queue.pop_front();
+                batch.swap(m_queue);
+                if (m_jobWaits)
+                    m_roomMade.notify_one();
             }
-            m_changed.notify_all();
-            bool written = false;
-            std::exception_ptr exception;
-            try {
-                m_writer->m_tables->append(std::move(job.Additions));
-                written = m_writer->writePage(*job.Source, *job.Written);
-            } catch (...) {
-                exception = std::current_exception();
-            }
-            if (!written) {
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_writerFailed = true;
-                    m_exception = exception;
-                    m_queue.clear();
-                }
-                m_changed.notify_all();
-                return;
-            }
+            for (Job& job : batch)
+                if (!write(job))
+                    return;
+            batch.clear();
         }
+    }
+
+    bool write(Job& job) {
+        bool written = false;
+        std::exception_ptr exception;
+        try {
+            m_writer->m_tables->append(std::move(job.Additions));
+            written = m_writer->writePage(*job.Source, *job.Written);
+        } catch (...) {
+            exception = std::current_exception();
+        }
+        if (!written) {
+            std::lock_guard lock(m_mutex);
+            m_writerFailed = true;
+            m_exception = exception;
+            m_queue.clear();
+            if (m_jobWaits)
+                m_roomMade.notify_one();
+        }
+        return written;
     }
 
     // Ends the thread: after the pages waiting are written, or at once when abandoned. False
@@ -127,8 +146,8 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_closing = true;
                 m_abandon = m_abandon || abandon;
+                m_pagesWaiting.notify_one();
             }
-            m_changed.notify_all();
             m_thread.join();
         }
         return !m_writerFailed;
@@ -145,9 +164,13 @@ private:
     std::unique_ptr<ExportWriter> m_writer;
     ExportTables::Counts m_handedOver;
     std::thread m_thread;
+    // Guards what follows.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_pagesWaiting;
+    std::condition_variable m_roomMade;
     std::deque<Job> m_queue;
+    bool m_writerWaits = false;
+    bool m_jobWaits = false;
     bool m_closing = false;
     bool m_abandon = false;
     bool m_writerFailed = false;
