@@ -194,12 +194,14 @@ public:
     std::uint32_t keepImage(const QByteArray& contentKey,
                             const std::shared_ptr<const QImage>& image);
     const QImage& image(std::uint32_t number) const { return *m_images.at(number); }
+    std::size_t imageCount() const { return m_images.size(); }
 
     // The column edges of a laid-out table, ascending from 0 (its left edge), for TableRowMark.
     std::uint32_t addTableColumns(std::vector<float> edges);
     const std::vector<float>& tableColumns(std::uint32_t number) const {
         return m_tableColumns.at(number);
     }
+    std::size_t tableColumnsCount() const { return m_tableColumns.size(); }
 
     // The first page at or after firstPage (1-based) on which the text occurs as whole words,
     // or 0. Case is ignored unless matchCase; surrounding blanks of the text are ignored.

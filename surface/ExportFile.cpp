@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QImage>
 
+#ifdef __linux__
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace quillon::surface {
 namespace {
 
@@ -59,8 +64,18 @@ bool AssembledFile::commit(std::string_view head, std::string_view tail, std::st
     const auto write = [&](const char* data, qint64 size) {
         return m_output->write(data, size) == size;
     };
-    if (!write(head.data(), static_cast<qint64>(head.size())) || !m_body->flush() ||
-        !m_body->seek(0))
+    const auto headSize = static_cast<qint64>(head.size());
+    if (!write(head.data(), headSize) || !m_output->flush())
+        return fail(m_output->errorString(), error);
+    if (!m_body->flush())
+        return fail(m_body->errorString(), error);
+    const qint64 bodySize = m_body->size();
+    QString reason;
+    const qint64 copied = copyInKernel(headSize, bodySize, &reason);
+    if (copied < 0)
+        return fail(reason, error);
+    // What the kernel did not copy goes through memory.
+    if (!m_output->seek(headSize + copied) || !m_body->seek(copied))
         return fail(m_output->errorString(), error);
     QByteArray chunk;
     while (!m_body->atEnd()) {
@@ -73,6 +88,39 @@ bool AssembledFile::commit(std::string_view head, std::string_view tail, std::st
     m_output.reset();
     m_body.reset();
     return true;
+}
+
+// The body copied within the kernel (no pass through user memory; a shared extent where the
+// file system can) into the output after its head. Returns the bytes copied, which may fall
+// short where the system cannot copy so (another file system, an older kernel), or -1 with
+// *reason set when writing failed.
+qint64 AssembledFile::copyInKernel(qint64 offset, qint64 size, QString* reason) {
+    qint64 copied = 0;
+#ifdef __linux__
+    while (copied < size) {
+        loff_t in = copied;
+        loff_t out = offset + copied;
+        const ssize_t done = ::copy_file_range(m_body->handle(), &in, m_output->handle(), &out,
+                                               static_cast<std::size_t>(size - copied), 0);
+        if (done > 0) {
+            copied += done;
+            continue;
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL &&
+            errno != EOPNOTSUPP && errno != EPERM) {
+            *reason = qt_error_string(errno);
+            return -1;
+        }
+        break;
+    }
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+    Q_UNUSED(reason);
+#endif
+    return copied;
 }
 
 void AssembledFile::discard() {

@@ -29,6 +29,7 @@ public:
 
 private:
     bool fail(const QString& reason, std::string* error);
+    qint64 copyInKernel(qint64 offset, qint64 size, QString* reason);
 
     std::string m_path;
     std::unique_ptr<QSaveFile> m_output;

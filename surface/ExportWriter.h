@@ -23,6 +23,8 @@ struct ExportSettings {
     bool Navigation = false;
 };
 
+class ExportTables;
+
 // Writes a document to an export file page by page as the pages are finished, so a long job
 // never holds a second copy of its output in memory. Writers read only the page model.
 // Every character of the document's text is escaped for the format: text never becomes markup.
@@ -31,7 +33,10 @@ struct ExportSettings {
 // then finished with, and cancel() removes what it wrote.
 class ExportWriter {
 public:
-    virtual ~ExportWriter() = default;
+    ExportWriter();
+    virtual ~ExportWriter();
+    ExportWriter(const ExportWriter&) = delete;
+    ExportWriter& operator=(const ExportWriter&) = delete;
 
     // Opens the output: an unwritable place fails here, before any page is made.
     virtual bool begin() = 0;
@@ -48,9 +53,24 @@ protected:
         return false;
     }
 
+    // The document's fonts, pictures and table columns as far as the pages written so far use
+    // them; brought up to date here, unless a pipeline hands them over with the pages.
+    const ExportTables& tables(const Document& document);
+
 private:
+    friend class PipelinedWriter;
+
     std::string m_error;
+    std::unique_ptr<ExportTables> m_tables;
+    bool m_tablesHandedOver = false;
 };
+
+// Runs the writer's page writing on a thread of its own, so the job lays out the next pages
+// meanwhile. Pages handed to writePage must stay as they are until finish or cancel (a closed
+// page of a document does). A failure of the writer comes back from the next writePage or from
+// finish, with the writer's own errorText(). A few pages wait at most: when the writer falls
+// behind, writePage waits for it.
+std::unique_ptr<ExportWriter> pipelined(std::unique_ptr<ExportWriter> writer);
 
 // The writer for a format; nullptr for a format the surface does not write while generating
 // (PDF, which ConvertDocument makes from the finished document).

@@ -2,6 +2,7 @@
 
 #include "platform/Unicode.h"
 #include "surface/ExportFile_p.h"
+#include "surface/ExportTables_p.h"
 #include "surface/FontEngine_p.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <unordered_map>
 
 namespace quillon::surface {
@@ -182,8 +182,8 @@ public:
         : m_picturesFolder(picturesFolder(exportPath))
         , m_picturesHref(hrefOf(fileNameOf(m_picturesFolder))) {}
 
-    bool page(const Document& document, const Page& page, std::string& out, std::string* error) {
-        m_document = &document;
+    bool page(const ExportTables& tables, const Page& page, std::string& out, std::string* error) {
+        m_tables = &tables;
         m_page = &page;
         m_out = &out;
         ++m_pageNumber;
@@ -252,13 +252,7 @@ private:
         int LastPage = 0;
     };
 
-    const FontMetrics& metrics(FontId id) {
-        if (m_metrics.size() <= id)
-            m_metrics.resize(id + 1);
-        if (!m_metrics[id])
-            m_metrics[id] = FontEngine::instance().metrics(m_document->fonts().spec(id));
-        return *m_metrics[id];
-    }
+    const FontMetrics& metrics(FontId id) const { return m_tables->metrics(id); }
 
     std::size_t classOf(FontId font, QRgb color) {
         const std::uint64_t key = static_cast<std::uint64_t>(font) << 32 | (color & 0xFFFFFF);
@@ -273,7 +267,7 @@ private:
     }
 
     std::string classRule(std::size_t index, FontId font, QRgb color) {
-        const FontSpec& spec = m_document->fonts().spec(font);
+        const FontSpec& spec = m_tables->spec(font);
         std::string rule = ".s";
         appendInt(rule, static_cast<long long>(index));
         rule += "{font:";
@@ -372,7 +366,7 @@ private:
                     *error = cannotWrite(path, QStringLiteral("its folder cannot be made"));
                 return false;
             }
-            const QByteArray png = pngBytes(m_document->image(picture.Image));
+            const QByteArray png = pngBytes(m_tables->image(picture.Image));
             if (!writeWholeFile(path, std::string_view(png.constData(), png.size()), error))
                 return false;
             m_pictureFiles.push_back(path);
@@ -397,7 +391,7 @@ private:
 
     const std::string m_picturesFolder;
     const std::string m_picturesHref;
-    const Document* m_document = nullptr;
+    const ExportTables* m_tables = nullptr;
     const Page* m_page = nullptr;
     std::string* m_out = nullptr;
     int m_pageNumber = 0;
@@ -405,7 +399,6 @@ private:
     std::unordered_map<std::uint64_t, ClassEntry> m_classes;
     std::vector<std::string> m_classRules;
     std::vector<std::size_t> m_pageClasses;
-    std::vector<std::optional<FontMetrics>> m_metrics;
     std::vector<bool> m_picturesWritten;
     std::vector<std::string> m_pictureFiles;
 
@@ -439,7 +432,8 @@ bool HtmlWriter::writePage(const Document& document, const Page& page) {
     if (m_written++ > 0)
         m_buffer += "<hr class=\"page-break\">\n";
     std::string error;
-    if (!m_pages->page(document, page, m_buffer, &error) || !m_file->append(m_buffer, &error))
+    if (!m_pages->page(tables(document), page, m_buffer, &error) ||
+        !m_file->append(m_buffer, &error))
         return failed(error);
     return true;
 }
@@ -531,7 +525,7 @@ bool PagedHtmlWriter::writePage(const Document& document, const Page& page) {
     const int number = static_cast<int>(m_written.size()) + 1;
     std::string error;
     m_body.clear();
-    if (!m_pages->page(document, page, m_body, &error))
+    if (!m_pages->page(tables(document), page, m_body, &error))
         return failed(error);
     const std::string title =
         QFileInfo(QString::fromStdString(m_settings.Path)).completeBaseName().toStdString() +

@@ -11,7 +11,9 @@ void PrintSurface::startExport() {
     if (m_exportFile.empty())
         return;
     ExportSettings settings{m_exportFile, m_navigationTemplates, m_htmlPaging == 1};
-    m_export = makeExportWriter(m_exportFormat, settings);
+    // Pages are written beside the job on a thread of the export's own: closed pages stay as
+    // they are, and the writer reads its own copy of the document's tables.
+    m_export = pipelined(makeExportWriter(m_exportFormat, settings));
     if (m_export && !m_export->begin())
         exportFailed();
 }

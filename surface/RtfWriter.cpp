@@ -1,6 +1,7 @@
 #include "surface/RtfWriter.h"
 
 #include "surface/ExportFile_p.h"
+#include "surface/ExportTables_p.h"
 #include "surface/FontEngine_p.h"
 #include "surface/Picture.h"
 #include "surface/PrintSurface.h"
@@ -136,8 +137,8 @@ bool near(double a, double b) {
 // gives them once every page is written.
 class RtfWriter::Builder {
 public:
-    void page(const Document& document, const Page& page, std::string& out) {
-        m_document = &document;
+    void page(const ExportTables& tables, const Page& page, std::string& out) {
+        m_tables = &tables;
         m_page = &page;
         m_out = &out;
         m_geometry = geometryOf(page);
@@ -250,13 +251,7 @@ private:
 
     // ---- Fonts and colours ------------------------------------------------------------------
 
-    const FontMetrics& metrics(FontId id) {
-        if (m_metrics.size() <= id)
-            m_metrics.resize(id + 1);
-        if (!m_metrics[id])
-            m_metrics[id] = FontEngine::instance().metrics(m_document->fonts().spec(id));
-        return *m_metrics[id];
-    }
+    const FontMetrics& metrics(FontId id) const { return m_tables->metrics(id); }
 
     int fontNumber(const std::string& name) {
         auto [it, added] = m_fontNumbers.try_emplace(name, static_cast<int>(m_fontNames.size()));
@@ -280,7 +275,7 @@ private:
             return *m_lastFormat;
         auto [it, added] = m_formats.try_emplace(key);
         if (added) {
-            const FontSpec& spec = m_document->fonts().spec(font);
+            const FontSpec& spec = m_tables->spec(font);
             std::string& text = it->second;
             appendControl(text, "\\f", fontNumber(spec.Name));
             appendControl(text, "\\fs", std::lround(spec.Size * 2));
@@ -523,7 +518,7 @@ private:
         property(out, "shapeType", "75");
         property(out, "fBehindDocument", "1");
         out += "{\\sp{\\sn pib}{\\sv ";
-        const QImage& image = m_document->image(picture.Image);
+        const QImage& image = m_tables->image(picture.Image);
         appendPict(out, image, png(picture.Image, image), picture.Width, picture.Height);
         out += "}}}}";
     }
@@ -657,7 +652,7 @@ private:
         std::vector<const TextRun*> runs;
         runs.swap(m_rowRuns);
         m_row = nullptr;
-        const std::vector<float>& edges = m_document->tableColumns(row.Columns);
+        const std::vector<float>& edges = m_tables->tableColumns(row.Columns);
         std::string& out = *m_out;
         const long rowTop = std::lround(top);
         followColumns(rowTop, runs);
@@ -744,7 +739,7 @@ private:
         out += "\\cell\n";
     }
 
-    const Document* m_document = nullptr;
+    const ExportTables* m_tables = nullptr;
     const Page* m_page = nullptr;
     std::string* m_out = nullptr;
     Geometry m_geometry;
@@ -757,7 +752,6 @@ private:
     std::unordered_map<std::uint64_t, std::string> m_formats;
     std::uint64_t m_lastFormatKey = 0;
     const std::string* m_lastFormat = nullptr;
-    std::vector<std::optional<FontMetrics>> m_metrics;
     std::unordered_map<std::uint32_t, QByteArray> m_pngs;
 
     std::string m_section;
@@ -792,7 +786,7 @@ bool RtfWriter::begin() {
 
 bool RtfWriter::writePage(const Document& document, const Page& page) {
     m_buffer.clear();
-    m_builder->page(document, page, m_buffer);
+    m_builder->page(tables(document), page, m_buffer);
     std::string error;
     return m_file->append(m_buffer, &error) || failed(error);
 }
