@@ -38,6 +38,12 @@ public:
         return const_cast<KeyedCollection&>(*this)(key);
     }
     Item* find(std::string_view key) {
+        // Callers mostly spell a key as it was added, and keys are unique ignoring case, so the
+        // same bytes settle it without folding.
+        for (auto& [name, item] : m_items) {
+            if (name == key)
+                return item.get();
+        }
         for (auto& [name, item] : m_items) {
             if (platform::equalsIgnoreCase(name, key))
                 return item.get();
