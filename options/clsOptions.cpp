@@ -4,6 +4,7 @@
 #include "options/OptionTable.h"
 #include "options/basRegistry.h"
 #include "options/frmValidation.h"
+#include "options/registry/Registry.h"
 #include "options/registry/Regtools.h"
 
 namespace quillon::options {
@@ -114,36 +115,41 @@ bool clsOptions::LoadOptions() {
     host::ErrorTrace trace("clsOptions", "LoadOptions");
     return trace.runVoid([&] {
         trace.Checkpoint("Read options");
-        loadGroup(*this, OptionGroup::ProgramKey);
-        if (PrintConnections)
-            IndentSourceCode = true;
-        loadGroup(*this, OptionGroup::ProgramKeyLate);
-        loadGroup(*this, OptionGroup::Margins);
+        {
+            // Every read first proves a hive writable with a change it takes back: one commit for
+            // the lot instead of two for each of the hundreds of values.
+            registry::ChangeBatch batch;
+            loadGroup(*this, OptionGroup::ProgramKey);
+            if (PrintConnections)
+                IndentSourceCode = true;
+            loadGroup(*this, OptionGroup::ProgramKeyLate);
+            loadGroup(*this, OptionGroup::Margins);
 
-        HeaderCodes.Clear();
-        trace.Checkpoint("Add header codes");
-        AddHeader(HeaderCodesKey, "{Component Name}", "{Blank}", "{Blank}");
-        trace.Checkpoint("Add footer codes");
-        AddHeader(FooterCodesKey, "{Blank}", "{Page Number}", "{Datetime}");
-        clsHeaderCode& header = HeaderCodes(HeaderCodesKey);
-        header.Left = toText(ReadOption(headerKey(HeaderCodesKey), "Left", header.Left));
-        header.Centre = toText(ReadOption(headerKey(HeaderCodesKey), "Center", header.Centre));
-        header.Right = toText(ReadOption(headerKey(HeaderCodesKey), "Right", header.Right));
-        trace.Checkpoint("Get Footer codes object");
-        clsHeaderCode& footer = HeaderCodes(FooterCodesKey);
-        footer.Left = toText(ReadOption(headerKey(FooterCodesKey), "Left", footer.Left));
-        footer.Centre = toText(ReadOption(headerKey(FooterCodesKey), "Center", footer.Centre));
-        footer.Right = toText(ReadOption(headerKey(FooterCodesKey), "Right", footer.Right));
+            HeaderCodes.Clear();
+            trace.Checkpoint("Add header codes");
+            AddHeader(HeaderCodesKey, "{Component Name}", "{Blank}", "{Blank}");
+            trace.Checkpoint("Add footer codes");
+            AddHeader(FooterCodesKey, "{Blank}", "{Page Number}", "{Datetime}");
+            clsHeaderCode& header = HeaderCodes(HeaderCodesKey);
+            header.Left = toText(ReadOption(headerKey(HeaderCodesKey), "Left", header.Left));
+            header.Centre = toText(ReadOption(headerKey(HeaderCodesKey), "Center", header.Centre));
+            header.Right = toText(ReadOption(headerKey(HeaderCodesKey), "Right", header.Right));
+            trace.Checkpoint("Get Footer codes object");
+            clsHeaderCode& footer = HeaderCodes(FooterCodesKey);
+            footer.Left = toText(ReadOption(headerKey(FooterCodesKey), "Left", footer.Left));
+            footer.Centre = toText(ReadOption(headerKey(FooterCodesKey), "Center", footer.Centre));
+            footer.Right = toText(ReadOption(headerKey(FooterCodesKey), "Right", footer.Right));
 
-        trace.Checkpoint("Read fonts");
-        for (const FontElement& font : fontElements())
-            ReadFont(fontsKey(), font.Element, font.Name, DefaultFontSize, font.Color, font.Bold,
-                     font.Italic, font.Underline);
+            trace.Checkpoint("Read fonts");
+            for (const FontElement& font : fontElements())
+                ReadFont(fontsKey(), font.Element, font.Name, DefaultFontSize, font.Color,
+                         font.Bold, font.Italic, font.Underline);
 
-        trace.Checkpoint("Read form bitmaps, toolbar and main window options");
-        loadGroup(*this, OptionGroup::FormBitmaps);
-        loadGroup(*this, OptionGroup::Toolbar);
-        loadGroup(*this, OptionGroup::MainWindow);
+            trace.Checkpoint("Read form bitmaps, toolbar and main window options");
+            loadGroup(*this, OptionGroup::FormBitmaps);
+            loadGroup(*this, OptionGroup::Toolbar);
+            loadGroup(*this, OptionGroup::MainWindow);
+        }
 
         trace.Checkpoint("Validate options");
         ValidateOptions();

@@ -164,6 +164,7 @@ void HiveStore::close() {
     m_readOnly = false;
     m_empty = false;
     m_inTransaction = false;
+    m_batchOpen = false;
 }
 
 RegistryResult HiveStore::open(bool forWriting) {
@@ -296,6 +297,25 @@ template <class Body> RegistryResult HiveStore::write(Body&& body, bool mayCreat
         return RegistryResult::FileNotFound; // nothing to delete, and no file made for it
     if (RegistryResult opened = open(true); opened != RegistryResult::Success)
         return opened;
+    if (m_batching && !m_inTransaction && begin() == RegistryResult::Success)
+        m_batchOpen = true;
+    if (m_batchOpen) {
+        // Each change of a batch stays whole: one that fails leaves nothing behind.
+        if (RegistryResult saved = exec("SAVEPOINT change"); saved != RegistryResult::Success)
+            return saved;
+        RegistryResult result = RegistryResult::Success;
+        try {
+            result = body();
+        } catch (...) {
+            exec("ROLLBACK TO change");
+            exec("RELEASE change");
+            throw;
+        }
+        if (result != RegistryResult::Success)
+            exec("ROLLBACK TO change");
+        exec("RELEASE change");
+        return result;
+    }
     if (m_inTransaction)
         return body();
     // IMMEDIATE takes the write lock before the first read, so the busy timeout applies and a
@@ -316,6 +336,14 @@ template <class Body> RegistryResult HiveStore::write(Body&& body, bool mayCreat
     return result;
 }
 
+RegistryResult HiveStore::setBatching(bool on) {
+    m_batching = on;
+    if (on || !m_batchOpen)
+        return RegistryResult::Success;
+    m_batchOpen = false;
+    return commit();
+}
+
 RegistryResult HiveStore::begin() {
     if (m_inTransaction)
         return RegistryResult::InvalidParameter;
@@ -333,6 +361,7 @@ RegistryResult HiveStore::commit() {
     if (result != RegistryResult::Success)
         exec("ROLLBACK");
     m_inTransaction = false;
+    m_batchOpen = false;
     return result;
 }
 
@@ -340,6 +369,7 @@ void HiveStore::rollback() {
     if (m_inTransaction)
         exec("ROLLBACK");
     m_inTransaction = false;
+    m_batchOpen = false;
 }
 
 RegistryResult HiveStore::keyExists(KeyId key) {

@@ -76,6 +76,11 @@ public:
     RegistryResult commit();
     void rollback();
 
+    // While on, the first change takes the write lock and opens a transaction that the changes
+    // after it join; turning it off commits that transaction. A burst of small changes then
+    // costs one commit instead of one each. Returns the commit's result.
+    RegistryResult setBatching(bool on);
+
     // "ok" when the database file is sound, else SQLite's list of problems.
     std::string integrityCheck();
     // Closes the database; the next call opens it again.
@@ -101,6 +106,8 @@ private:
     bool m_readOnly = false;
     bool m_empty = false; // opened read-only on a file without our tables
     bool m_inTransaction = false;
+    bool m_batching = false;
+    bool m_batchOpen = false; // the transaction is the batch's, not begin()'s
     std::unordered_map<const char*, sqlite3_stmt*> m_statements;
 };
 

@@ -23,9 +23,19 @@ HiveStore* Registry::hive(KeyHandle hive) {
     if (file.empty())
         return nullptr;
     auto& store = m_stores[file.string()];
-    if (!store)
+    if (!store) {
         store = std::make_unique<HiveStore>(file, isUserHive(hive));
+        store->setBatching(m_batching);
+    }
     return store.get();
+}
+
+bool Registry::setBatching(bool on) {
+    m_batching = on;
+    bool committed = true;
+    for (auto& [file, store] : m_stores)
+        committed = store->setBatching(on) == RegistryResult::Success && committed;
+    return committed;
 }
 
 RegistryResult Registry::resolve(KeyHandle key, OpenKey& open) {

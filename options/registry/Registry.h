@@ -59,6 +59,9 @@ public:
     // Forgets every open key and closes every database (before a fork, or when tests move the
     // hives).
     void closeAll();
+    // Joins the changes to each hive into one transaction until it is turned off (see
+    // HiveStore::setBatching); false when a hive could not commit its changes.
+    bool setBatching(bool on);
 
 private:
     struct OpenKey {
@@ -71,9 +74,20 @@ private:
     std::unordered_map<std::string, std::unique_ptr<HiveStore>> m_stores;
     std::unordered_map<KeyHandle, OpenKey> m_open;
     KeyHandle m_nextHandle = 1;
+    bool m_batching = false;
 };
 
 // The process's registry.
 Registry& theRegistry();
+
+// Batches the registry's changes while it lives: a burst of small changes whose loss would not
+// matter (probes that a hive can be written) then costs one commit per hive.
+class ChangeBatch {
+public:
+    ChangeBatch() { theRegistry().setBatching(true); }
+    ~ChangeBatch() { theRegistry().setBatching(false); }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+};
 
 } // namespace quillon::options::registry
