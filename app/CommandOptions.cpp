@@ -45,16 +45,16 @@ Kind kindOf(const options::OptionMember& member) {
 }
 
 void addPlainOptions(std::vector<Entry>& entries) {
-    for (const options::OptionSpec& spec : options::optionTable()) {
-        if (spec.Group == options::OptionGroup::NotStored)
+    for (const options::OptionSpec& row : options::optionTable()) {
+        if (row.Group == options::OptionGroup::NotStored)
             continue;
-        const std::string subKey = options::groupSubKey(spec.Group);
+        const std::string subKey = options::groupSubKey(row.Group);
         Entry entry{
-            subKey.empty() ? spec.SaveName : subKey + "\\" + spec.SaveName, spec.Property,
-            kindOf(spec.Member),
-            [&spec](const clsOptions& o) { return options::optionValue(o, spec); },
-            [&spec](clsOptions& o, const OptionValue& v) { options::setOptionValue(o, spec, v); }};
-        if (std::holds_alternative<std::int16_t clsOptions::*>(spec.Member)) {
+            subKey.empty() ? row.SaveName : subKey + "\\" + row.SaveName, row.Property,
+            kindOf(row.Member),
+            [&row](const clsOptions& o) { return options::optionValue(o, row); },
+            [&row](clsOptions& o, const OptionValue& v) { options::setOptionValue(o, row, v); }};
+        if (std::holds_alternative<std::int16_t clsOptions::*>(row.Member)) {
             entry.Minimum = std::numeric_limits<std::int16_t>::min();
             entry.Maximum = std::numeric_limits<std::int16_t>::max();
         }
@@ -139,10 +139,10 @@ const Entry* findEntry(const std::string& name) {
             return &entry;
     }
     // The names the options are read under differ from those they are written under only in case.
-    for (const options::OptionSpec& spec : options::optionTable()) {
-        if (platform::equalsIgnoreCase(spec.LoadName, name) &&
-            spec.Group != options::OptionGroup::NotStored)
-            return findEntry(spec.Property);
+    for (const options::OptionSpec& row : options::optionTable()) {
+        if (platform::equalsIgnoreCase(row.LoadName, name) &&
+            row.Group != options::OptionGroup::NotStored)
+            return findEntry(row.Property);
     }
     return nullptr;
 }

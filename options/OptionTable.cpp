@@ -118,15 +118,15 @@ std::string groupKey(OptionGroup group) {
     return std::string(ProgramKey) + groupSubKey(group);
 }
 
-OptionValue defaultValue(const OptionSpec& spec) {
-    return spec.ComputedDefault ? spec.ComputedDefault() : spec.Default;
+OptionValue defaultValue(const OptionSpec& row) {
+    return row.ComputedDefault ? row.ComputedDefault() : row.Default;
 }
 
-OptionValue optionValue(const clsOptions& options, const OptionSpec& spec) {
-    return std::visit([&](auto member) -> OptionValue { return options.*member; }, spec.Member);
+OptionValue optionValue(const clsOptions& options, const OptionSpec& row) {
+    return std::visit([&](auto member) -> OptionValue { return options.*member; }, row.Member);
 }
 
-void setOptionValue(clsOptions& options, const OptionSpec& spec, const OptionValue& value) {
+void setOptionValue(clsOptions& options, const OptionSpec& row, const OptionValue& value) {
     struct Setter {
         clsOptions& options;
         const OptionValue& value;
@@ -140,14 +140,14 @@ void setOptionValue(clsOptions& options, const OptionSpec& spec, const OptionVal
         void operator()(double clsOptions::*member) const { options.*member = toDouble(value); }
         void operator()(std::string clsOptions::*member) const { options.*member = toText(value); }
     };
-    std::visit(Setter{options, value}, spec.Member);
+    std::visit(Setter{options, value}, row.Member);
 }
 
 std::vector<const OptionSpec*> programKeySaveOrder() {
     std::vector<const OptionSpec*> order;
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.Group == OptionGroup::ProgramKey || spec.Group == OptionGroup::ProgramKeyLate)
-            order.push_back(&spec);
+    for (const OptionSpec& row : optionTable()) {
+        if (row.Group == OptionGroup::ProgramKey || row.Group == OptionGroup::ProgramKeyLate)
+            order.push_back(&row);
     }
     std::stable_sort(order.begin(), order.end(), [](const OptionSpec* a, const OptionSpec* b) {
         return a->SaveRank < b->SaveRank;

@@ -47,11 +47,11 @@ const std::vector<OptionSpec>& optionTable();
 std::string groupKey(OptionGroup group);
 // The sub-key name of a group below the program key; empty for the program key itself.
 const char* groupSubKey(OptionGroup group);
-OptionValue defaultValue(const OptionSpec& spec);
-OptionValue optionValue(const clsOptions& options, const OptionSpec& spec);
+OptionValue defaultValue(const OptionSpec& row);
+OptionValue optionValue(const clsOptions& options, const OptionSpec& row);
 // Converts the value to the option's type and stores it; a text of the wrong kind raises error
 // 13 and leaves the option as it was.
-void setOptionValue(clsOptions& options, const OptionSpec& spec, const OptionValue& value);
+void setOptionValue(clsOptions& options, const OptionSpec& row, const OptionValue& value);
 // The program key's options in the order they are saved.
 std::vector<const OptionSpec*> programKeySaveOrder();
 

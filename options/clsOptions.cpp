@@ -43,18 +43,18 @@ template <class Step> void ignoringErrors(Step&& step) {
 
 void loadGroup(clsOptions& options, OptionGroup group) {
     const std::string key = groupKey(group);
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.Group == group)
-            setOptionValue(options, spec, ReadOption(key, spec.LoadName, defaultValue(spec)));
+    for (const OptionSpec& row : optionTable()) {
+        if (row.Group == group)
+            setOptionValue(options, row, ReadOption(key, row.LoadName, defaultValue(row)));
     }
 }
 
 bool saveGroup(const clsOptions& options, OptionGroup group) {
     const std::string key = groupKey(group);
     bool allWritten = true;
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.Group == group)
-            allWritten = SaveOption(key, spec.SaveName, optionValue(options, spec)) && allWritten;
+    for (const OptionSpec& row : optionTable()) {
+        if (row.Group == group)
+            allWritten = SaveOption(key, row.SaveName, optionValue(options, row)) && allWritten;
     }
     return allWritten;
 }
@@ -164,9 +164,9 @@ bool clsOptions::SaveOptions() {
         ValidateOptions();
 
         trace.Checkpoint("Save options");
-        for (const OptionSpec* spec : programKeySaveOrder())
+        for (const OptionSpec* row : programKeySaveOrder())
             allWritten =
-                SaveOption(ProgramKey, spec->SaveName, optionValue(*this, *spec)) && allWritten;
+                SaveOption(ProgramKey, row->SaveName, optionValue(*this, *row)) && allWritten;
         allWritten = saveGroup(*this, OptionGroup::Margins) && allWritten;
 
         if (HeaderCodes.Count() > 0) {

@@ -20,8 +20,8 @@ namespace quillon::testing {
 void setDefaultOptions() {
     options::clsOptions& options = options::sharedOptions();
     options = options::clsOptions();
-    for (const options::OptionSpec& spec : options::optionTable())
-        options::setOptionValue(options, spec, options::defaultValue(spec));
+    for (const options::OptionSpec& row : options::optionTable())
+        options::setOptionValue(options, row, options::defaultValue(row));
     for (const options::FontElement& element : options::fontElements())
         options.Fonts.Add(element.Element,
                           options::clsFont{element.Name, options::DefaultFontSize, element.Color,

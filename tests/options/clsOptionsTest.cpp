@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* Machine = "HKEY_LOCAL_MACHINE";
 
-const OptionSpec& spec(std::string_view property) {
+const OptionSpec& optionRow(std::string_view property) {
     for (const OptionSpec& s : optionTable()) {
         if (property == s.Property)
             return s;
@@ -27,7 +27,7 @@ const OptionSpec& spec(std::string_view property) {
 }
 
 std::string valueText(const clsOptions& options, std::string_view property) {
-    return toText(optionValue(options, spec(property)));
+    return toText(optionValue(options, optionRow(property)));
 }
 
 // The registry is writable here, so the options live in the machine-wide hive.
