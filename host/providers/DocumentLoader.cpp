@@ -2,17 +2,16 @@
 
 #include "host/providers/DocumentError.h"
 #include "host/providers/OfficeDocument.h"
+#include "host/providers/Parallel_p.h"
 #include "platform/Error.h"
 #include "platform/LargeBuffer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 namespace quillon::host::providers {
 namespace {
@@ -65,23 +64,13 @@ ReadDocument readDocument(const std::string& path) {
 std::vector<ReadDocument> readDocuments(const std::vector<std::string>& paths,
                                         const std::vector<bool>& isFolder) {
     std::vector<ReadDocument> results(paths.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            if (!isFolder[i])
-                results[i] = readDocument(paths[i]);
-        }
-    };
     const std::size_t documents =
         static_cast<std::size_t>(std::count(isFolder.begin(), isFolder.end(), false));
-    const std::size_t workers =
-        std::min<std::size_t>(documents, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    // readDocument keeps its failures in its result, so nothing is thrown here.
+    forEachIndex(paths.size(), documents, [&](std::size_t i) {
+        if (!isFolder[i])
+            results[i] = readDocument(paths[i]);
+    });
     return results;
 }
 

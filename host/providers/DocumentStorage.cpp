@@ -2,6 +2,7 @@
 
 #include "host/providers/DocumentError.h"
 #include "host/providers/ZipEntry_p.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Unicode.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -208,7 +209,7 @@ std::optional<std::string> DocumentStorage::stream(std::string_view name, std::s
         if (inflated)
             return inflated;
     }
-    std::string data(static_cast<std::size_t>(size), '\0');
+    std::string data = platform::largeBuffer(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < data.size()) {
         const std::size_t piece = std::min<std::size_t>(data.size() - done, 1 << 16);
