@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
 #include "host/Version.h"
+#include "platform/LargeBuffer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     for (const app::Command& command : app::commands()) {
         if (first != command.Name)
             continue;
+        platform::prepareHeapForLargeWork();
         int qtArgc = 1;
         auto qt = startQt(command.Needs, qtArgc, argv);
         app::installServices(command.Needs);

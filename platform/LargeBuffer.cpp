@@ -1,28 +1,84 @@
 #include "platform/LargeBuffer.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace quillon::platform {
+namespace {
+
+constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
+// Linux 6.1 and later; older kernels refuse it, which changes nothing.
+constexpr int MadviseCollapse = 25;
+
+// Advises the whole huge pages inside [start, end) before anything touches them; the advice is a
+// hint, and without huge pages nothing changes.
+void adviseHugePages([[maybe_unused]] std::uintptr_t start, [[maybe_unused]] std::uintptr_t end) {
+#ifdef __linux__
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t last = end & ~(HugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
 
 std::string largeBuffer(std::size_t size) {
     std::string buffer;
     buffer.reserve(size);
-#ifdef __linux__
-    // Only the whole huge pages inside the buffer, advised before anything touches them; the
-    // advice is a hint, and without huge pages nothing changes.
-    constexpr std::uintptr_t HugePage = std::uintptr_t{2} << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t last = (start + size) & ~(HugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+    adviseHugePages(start, start + size);
     buffer.resize(size);
     return buffer;
+}
+
+void prepareHeapForLargeWork() {
+#if defined(__GLIBC__) && defined(__linux__)
+    // Blocks up to the largest threshold the allocator accepts come from the heap, and the heap
+    // keeps what is freed; the top pad makes each growth of the heap a large one.
+    constexpr int MapThreshold = 32 << 20;
+    constexpr int KeepFreed = 256 << 20;
+    constexpr int GrowthStep = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, MapThreshold);
+    mallopt(M_TRIM_THRESHOLD, KeepFreed);
+    mallopt(M_TOP_PAD, GrowthStep);
+    // Grow the heap once now and advise the new part for huge pages. Nothing is touched yet, so
+    // it costs address space only.
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* block = std::malloc(MapThreshold / 2);
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (block && after > before)
+        adviseHugePages(before, after);
+    std::free(block);
+#endif
+}
+
+void adviseThreadHeap() {
+#if defined(__GLIBC__) && defined(__linux__)
+    // The C library serves a thread from an arena of its own: a region reserved at an address
+    // aligned to this size, all of it usable once the top pad above is set. The main thread is
+    // served from the heap instead (advised above), as is any thread when arenas run out.
+    constexpr std::uintptr_t ArenaReservation = std::uintptr_t{64} << 20;
+    void* probe = std::malloc(1);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (probe && at >= heapEnd) {
+        const std::uintptr_t base = at & ~(ArenaReservation - 1);
+        madvise(reinterpret_cast<void*>(base), ArenaReservation, MADV_HUGEPAGE);
+        // The arena's first pages were touched before the advice; gather them into one huge
+        // page, or that part stays on small pages.
+        madvise(reinterpret_cast<void*>(base), HugePage, MadviseCollapse);
+    }
+    std::free(probe);
+#endif
 }
 
 } // namespace quillon::platform

@@ -9,4 +9,14 @@ namespace quillon::platform {
 // them: a buffer of megabytes is then faulted in a few times rather than once per small page.
 std::string largeBuffer(std::size_t size);
 
+// Sets the C library's allocator up for a process that builds a large document in one go, once,
+// before the work starts: freed memory is kept for reuse instead of being handed back and
+// faulted in again, and the heap grows in large steps whose first one may be backed by huge
+// pages. A first touch of a small page costs microseconds on virtual machines, and an export of
+// a large project touches tens of thousands of them.
+void prepareHeapForLargeWork();
+// Advises the memory the calling thread allocates from for huge pages too; for the threads that
+// read and decode documents side by side.
+void adviseThreadHeap();
+
 } // namespace quillon::platform

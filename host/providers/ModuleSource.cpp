@@ -144,6 +144,7 @@ Statement classify(std::string_view text) {
 
 std::vector<Statement> statementsOf(const std::vector<std::string>& lines) {
     std::vector<Statement> statements;
+    statements.reserve(lines.size());
     const long count = static_cast<long>(lines.size());
     std::string joined;
     for (long i = 0; i < count;) {

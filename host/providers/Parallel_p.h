@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LargeBuffer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -29,6 +31,7 @@ template <class Work> void forEachIndex(std::size_t count, std::size_t maximumTh
     std::vector<std::exception_ptr> failures(count);
     std::atomic<std::size_t> next{0};
     const auto run = [&] {
+        platform::adviseThreadHeap();
         for (std::size_t i = next++; i < count; i = next++) {
             try {
                 work(i);
