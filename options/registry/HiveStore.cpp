@@ -205,6 +205,11 @@ RegistryResult HiveStore::open(bool forWriting) {
         result = exec("PRAGMA journal_mode=WAL");
         if (result == RegistryResult::Success)
             result = exec("PRAGMA synchronous=NORMAL");
+        // The kept log is emptied when the last connection has copied it into the hive: left
+        // full, the next process to open the hive would read all of it again, and each run
+        // would add its changes to it, so opening would get slower with every run.
+        if (result == RegistryResult::Success)
+            result = exec("PRAGMA journal_size_limit=0");
         if (result == RegistryResult::Success)
             result = createSchema();
     } else {

@@ -93,3 +93,23 @@ TEST(ChangeBatch, loadingOptionsReadsTheStoredValuesAndLeavesTheHivesFree) {
 }
 
 } // namespace
+
+// The hive's log is kept for readers but emptied when the last connection closes, so opening a
+// hive costs the same after a thousand runs as after one.
+TEST(HiveStoreLog, logIsEmptiedWhenTheLastConnectionCloses) {
+    quillon::testing::TemporaryRegistry temporary;
+    const std::filesystem::path file = temporary.hiveFile("HKEY_CURRENT_USER");
+    std::filesystem::path log = file;
+    log += "-wal";
+    for (int run = 0; run < 20; ++run) {
+        HiveStore store(file, true);
+        KeyId key = 0;
+        ASSERT_EQ(store.createKey(RootKeyId, "Software\\Runs", key), RegistryResult::Success);
+        ASSERT_EQ(store.setValue(key, "Run", REG_SZ, text(std::to_string(run))),
+                  RegistryResult::Success);
+        ASSERT_TRUE(std::filesystem::exists(log));
+    }
+    ASSERT_TRUE(std::filesystem::exists(log)) << "the log stays for readers of the hive";
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    EXPECT_EQ(seenFromOutside(file, "Software\\Runs", "Run"), "19");
+}
