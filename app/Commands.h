@@ -5,8 +5,9 @@
 
 namespace quillon::app {
 
-// What a command needs of Qt before it runs.
-enum class QtNeeds { None, Gui, Widgets };
+// What a command needs of Qt before it runs. The commands work without windows, so the program
+// does not load Qt Widgets (nor its start-up cost) at all.
+enum class QtNeeds { None, Gui };
 
 // Exit codes of the command line.
 inline constexpr int ExitOk = 0;

@@ -3,7 +3,6 @@
 #include "host/Version.h"
 #include "platform/LargeBuffer.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -53,8 +52,6 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
             setenv("QT_QPA_PLATFORM", "offscreen", 0);
         provideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
-    case app::QtNeeds::Widgets:
-        return std::make_unique<QApplication>(argc, argv);
     }
     return nullptr;
 }

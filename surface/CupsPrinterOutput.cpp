@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace quillon::surface {
@@ -74,7 +75,11 @@ struct Printer {
     }
 };
 
-PrintOutcome openPrinter(const std::string& device, Printer& printer) {
+// A printer opened for questions only may be one that takes no jobs at the moment.
+enum class Purpose { Job, Questions };
+
+PrintOutcome openPrinter(const std::string& device, Printer& printer,
+                         Purpose purpose = Purpose::Job) {
     cupsSetPasswordCB2(noPassword, nullptr);
     printer.Http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                     1, ConnectTimeoutMilliseconds, nullptr));
@@ -91,7 +96,7 @@ PrintOutcome openPrinter(const std::string& device, Printer& printer) {
     printer.Name = printer.Dest->name;
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", printer.Dest->num_options,
                                           printer.Dest->options);
-    if (accepting && std::string(accepting) == "false")
+    if (purpose == Purpose::Job && accepting && std::string(accepting) == "false")
         return {SurfaceError::PrinterNotResponding,
                 "the printer '" + printer.Name + "' is not accepting jobs"};
     printer.Info.reset(cupsCopyDestInfo(printer.Http.get(), printer.Dest.get()));
@@ -220,12 +225,71 @@ PrintOutcome CupsPrinterOutput::print(const Document& document, const PrintReque
     return sendJob(printer, request, options, pdf.data());
 }
 
+std::vector<std::string> printerNames() {
+    cupsSetPasswordCB2(noPassword, nullptr);
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        std::string name = destinations[i].name;
+        if (destinations[i].instance)
+            name += "/" + std::string(destinations[i].instance);
+        names.push_back(std::move(name));
+    }
+    cupsFreeDests(count, destinations);
+    return names;
+}
+
+std::string defaultPrinterName() {
+    cupsSetPasswordCB2(noPassword, nullptr);
+    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    if (!destination)
+        return {};
+    std::string name = destination->name;
+    if (destination->instance)
+        name += "/" + std::string(destination->instance);
+    return name;
+}
+
+std::optional<PrinterSheets> printerSheets(const std::string& device) {
+    Printer printer;
+    if (!openPrinter(device, printer, Purpose::Questions).ok())
+        return std::nullopt;
+    PrinterSheets sheets;
+    const int count = cupsGetDestMediaCount(printer.Http.get(), printer.Dest.get(),
+                                            printer.Info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t size{};
+        if (cupsGetDestMediaByIndex(printer.Http.get(), printer.Dest.get(), printer.Info.get(), i,
+                                    CUPS_MEDIA_FLAGS_DEFAULT, &size))
+            sheets.Sheets.push_back({size.width / 100.0, size.length / 100.0});
+    }
+    // A printer that takes sizes of its own lists the smallest and largest it takes.
+    if (ipp_attribute_t* media = cupsFindDestSupported(printer.Http.get(), printer.Dest.get(),
+                                                       printer.Info.get(), "media")) {
+        for (int i = 0; i < ippGetCount(media); ++i) {
+            const char* value = ippGetString(media, i, nullptr);
+            if (value && std::string_view(value).starts_with("custom_min_"))
+                sheets.CustomSizes = true;
+        }
+    }
+    return sheets;
+}
+
+std::optional<bool> printerOffersDuplex(const std::string& device) {
+    Printer printer;
+    if (!openPrinter(device, printer, Purpose::Questions).ok())
+        return std::nullopt;
+    return printer.offers("sides", "two-sided-long-edge") ||
+           printer.offers("sides", "two-sided-short-edge");
+}
+
 bool printerOffersPaperBin(const std::string& device, int windowsBinCode) {
     if (windowsBinCode == AutomaticBin)
         return true;
     const char* source = mediaSourceFor(windowsBinCode);
     Printer printer;
-    if (!openPrinter(device, printer).ok())
+    if (!openPrinter(device, printer, Purpose::Questions).ok())
         return true;
     return source && printer.offers("media-source", source);
 }

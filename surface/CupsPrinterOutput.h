@@ -2,7 +2,9 @@
 
 #include "surface/PrinterOutput.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillon::surface {
 
@@ -20,5 +22,24 @@ public:
 // sources the printing system lists. The automatic bin (7) always; true as well when the
 // printer cannot be asked, so that nothing is refused on a guess.
 bool printerOffersPaperBin(const std::string& device, int windowsBinCode);
+
+// The printers the printing system knows, as "name" or "name/instance"; empty when it does not
+// answer.
+std::vector<std::string> printerNames();
+// The name of the default printer; empty when none is set.
+std::string defaultPrinterName();
+
+struct SheetMillimetres {
+    double Width;
+    double Height;
+};
+struct PrinterSheets {
+    std::vector<SheetMillimetres> Sheets;
+    bool CustomSizes = false;
+};
+// The sheets the printer (empty: the default one) takes; nothing when it cannot be asked.
+std::optional<PrinterSheets> printerSheets(const std::string& device);
+// Whether the printer prints on both sides; nothing when it cannot be asked.
+std::optional<bool> printerOffersDuplex(const std::string& device);
 
 } // namespace quillon::surface

@@ -4,8 +4,6 @@
 #include "surface/PaperSizes.h"
 #include "surface/Units.h"
 
-#include <QPrinterInfo>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,64 +13,45 @@ namespace {
 constexpr double SheetTolerance = 1.5; // millimetres
 constexpr int AutomaticBin = 7;
 
-QPrinterInfo printerNamed(const std::string& device) {
-    return device.empty() ? QPrinterInfo::defaultPrinter()
-                          : QPrinterInfo::printerInfo(QString::fromStdString(device));
-}
-
 } // namespace
 
-bool sheetsOffer(const QList<QPageSize>& sheets, bool customSizes, int windowsPaperCode) {
+bool sheetsOffer(const std::vector<SheetMillimetres>& sheets, bool customSizes,
+                 int windowsPaperCode) {
     if (windowsPaperCode == PaperCustom)
         return customSizes;
     const std::optional<SheetSize> wanted = paperSizeTwips(windowsPaperCode);
     if (!wanted)
         return false;
-    if (sheets.isEmpty())
+    if (sheets.empty())
         return true;
     const double width = wanted->Width / TwipsPerMillimetre;
     const double height = wanted->Height / TwipsPerMillimetre;
-    for (const QPageSize& sheet : sheets) {
-        const QSizeF size = sheet.size(QPageSize::Millimeter);
-        const auto near = [](double a, double b) { return std::fabs(a - b) <= SheetTolerance; };
-        if ((near(size.width(), width) && near(size.height(), height)) ||
-            (near(size.width(), height) && near(size.height(), width)))
-            return true;
-    }
-    return false;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= SheetTolerance; };
+    return std::any_of(sheets.begin(), sheets.end(), [&](const SheetMillimetres& sheet) {
+        return (near(sheet.Width, width) && near(sheet.Height, height)) ||
+               (near(sheet.Width, height) && near(sheet.Height, width));
+    });
 }
 
 std::vector<std::string> PrinterDeviceCatalog::deviceNames() const {
-    std::vector<std::string> names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
-        names.push_back(name.toStdString());
-    return names;
+    return printerNames();
 }
 
 std::string PrinterDeviceCatalog::defaultDeviceName() const {
-    return QPrinterInfo::defaultPrinterName().toStdString();
+    return defaultPrinterName();
 }
 
 bool PrinterDeviceCatalog::offersPaperSize(const std::string& device, int windowsPaperCode) const {
-    const QPrinterInfo printer = printerNamed(device);
-    if (printer.isNull())
-        return true;
-    return sheetsOffer(printer.supportedPageSizes(), printer.supportsCustomPageSizes(),
-                       windowsPaperCode);
+    const std::optional<PrinterSheets> printer = printerSheets(device);
+    return !printer || sheetsOffer(printer->Sheets, printer->CustomSizes, windowsPaperCode);
 }
 
 bool PrinterDeviceCatalog::offersPaperBin(const std::string& device, int windowsBinCode) const {
-    return printerNamed(device).isNull() || windowsBinCode == AutomaticBin ||
-           printerOffersPaperBin(device, windowsBinCode);
+    return windowsBinCode == AutomaticBin || printerOffersPaperBin(device, windowsBinCode);
 }
 
 bool PrinterDeviceCatalog::offersDuplex(const std::string& device) const {
-    const QPrinterInfo printer = printerNamed(device);
-    if (printer.isNull())
-        return true;
-    const QList<QPrinter::DuplexMode> modes = printer.supportedDuplexModes();
-    return std::any_of(modes.begin(), modes.end(),
-                       [](QPrinter::DuplexMode mode) { return mode != QPrinter::DuplexNone; });
+    return printerOffersDuplex(device).value_or(true);
 }
 
 bool offersPaperSize(int windowsPaperCode) {

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "surface/CupsPrinterOutput.h"
 #include "surface/DeviceCatalog.h"
-
-#include <QList>
-#include <QPageSize>
 
 namespace quillon::surface {
 
@@ -24,6 +22,7 @@ bool offersPaperSize(int windowsPaperCode);
 
 // Whether a printer with these sheets (and custom sizes or not) offers the paper code: a
 // sheet of the same size, either way up, within a millimetre and a half.
-bool sheetsOffer(const QList<QPageSize>& sheets, bool customSizes, int windowsPaperCode);
+bool sheetsOffer(const std::vector<SheetMillimetres>& sheets, bool customSizes,
+                 int windowsPaperCode);
 
 } // namespace quillon::surface
