@@ -31,8 +31,10 @@ constexpr char upperAscii(char c) {
 
 // Whether text, less its leading blanks and in upper case, begins with "REM ".
 bool beginsWithRem(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos || text.size() - first < 4)
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ')
+        ++first;
+    if (text.size() - first < 4)
         return false;
     return upperAscii(text[first]) == 'R' && upperAscii(text[first + 1]) == 'E' &&
            upperAscii(text[first + 2]) == 'M' && text[first + 3] == ' ';
