@@ -20,6 +20,13 @@ KeywordSet& keywordList() {
     return words;
 }
 
+constexpr std::size_t FilterBits = std::size_t{1} << 15;
+
+// The filter's bit for a hash: bits 16 to 30, apart from the bits that pick the slot.
+std::size_t filterBit(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash >> 16) & (FilterBits - 1);
+}
+
 // The highest number LoadKeywords asks the table for.
 constexpr long LastStringNumber = 99999;
 
@@ -91,6 +98,9 @@ bool KeywordSet::add(std::string_view word) {
     slot.Hash = static_cast<std::uint32_t>(hash);
     slot.Length = static_cast<std::uint32_t>(word.size() + 1);
     slot.Offset = static_cast<std::uint32_t>(m_text.size());
+    if (m_filter.empty())
+        m_filter.resize(FilterBits / 64);
+    m_filter[filterBit(hash) / 64] |= std::uint64_t{1} << (filterBit(hash) % 64);
     for (const char c : word)
         m_text += static_cast<char>(lowerAscii(static_cast<unsigned char>(c)));
     ++m_count;
@@ -98,7 +108,12 @@ bool KeywordSet::add(std::string_view word) {
 }
 
 bool KeywordSet::contains(std::string_view word) const {
-    return !m_slots.empty() && m_slots[slotOf(word, caseBlindHash(word))].Length != 0;
+    if (m_filter.empty())
+        return false;
+    const std::uint64_t hash = caseBlindHash(word);
+    if ((m_filter[filterBit(hash) / 64] >> (filterBit(hash) % 64) & 1) == 0)
+        return false;
+    return m_slots[slotOf(word, hash)].Length != 0;
 }
 
 const KeywordSet& Keywords() {

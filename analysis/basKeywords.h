@@ -30,6 +30,9 @@ private:
     std::size_t slotOf(std::string_view word, std::uint64_t hash) const;
     void grow();
 
+    // One bit per value of 15 bits of the hash, set for the words of the set: 4 KB that stay in
+    // the cache and tell most other words apart without reading the table.
+    std::vector<std::uint64_t> m_filter;
     std::vector<Slot> m_slots;
     std::string m_text;
     std::size_t m_count = 0;
