@@ -31,8 +31,10 @@ constexpr char upperAscii(char c) {
 
 // Whether text, less its leading blanks and in upper case, begins with "REM ".
 bool beginsWithRem(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos || text.size() - first < 4)
+    std::size_t first = 0;
+    while (first < text.size() && text[first] == ' ')
+        ++first;
+    if (text.size() - first < 4)
         return false;
     return upperAscii(text[first]) == 'R' && upperAscii(text[first + 1]) == 'E' &&
            upperAscii(text[first + 2]) == 'M' && text[first + 3] == ' ';
@@ -43,83 +45,69 @@ std::string_view withoutTrailingBlanks(std::string_view line) {
     return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
 }
 
-// Walks a line with GetNextChar, remembering where the current character c starts.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text)
-        : m_text(text)
-        , m_rest(text) {
-        take();
-    }
-    void take() {
-        m_at = m_text.size() - m_rest.size();
-        m_c = GetNextChar(m_rest);
-    }
-    char c() const { return m_c[0]; }
-    std::size_t at() const { return m_at; }
-    // The text from position start up to the current character.
-    std::string_view from(std::size_t start) const { return m_text.substr(start, m_at - start); }
-    // The current character and the rest of the line.
-    std::string_view remainder() const { return m_text.substr(m_at); }
-    void takeWhile(bool (*test)(char)) {
-        do
-            take();
-        while (test(c()));
-    }
-    // Takes every character up to the end of the line.
-    void takeLine() {
-        while (!isLineEnd(c()))
-            take();
-    }
+// The end of a comment or Rem statement that starts at from: the first line end, else the end
+// of text.
+std::size_t lineEndFrom(std::string_view text, std::size_t from) {
+    const std::size_t end = text.find_first_of("\r\n", from);
+    return end == std::string_view::npos ? text.size() : end;
+}
 
-private:
-    std::string_view m_text;
-    std::string_view m_rest;
-    std::string_view m_c;
-    std::size_t m_at = 0;
-};
-
-// One pass per token; false after an overflow, which has been reported.
+// One pass per token; false after an overflow, which has been reported. The tokens are the
+// characters of GetNextChar; the scan goes by bytes, which is the same thing wherever a token is
+// made of ASCII characters, since no byte of a longer character is ASCII.
 bool tokenize(std::string_view text, std::string_view line, std::vector<std::string_view>& tokens,
               std::size_t room, host::ErrorTrace& trace) {
-    LineReader r(text);
+    const std::size_t size = text.size();
+    // The byte at i, or a carriage return past the end, as GetNextChar gives once text is used up.
+    const auto byteAt = [&](std::size_t i) { return i < size ? text[i] : '\r'; };
+    std::size_t i = 0;
     for (;;) {
-        const std::size_t start = r.at();
-        const char c = r.c();
+        const std::size_t start = i;
+        const char c = byteAt(i);
         if (isLineEnd(c)) {
             tokens.push_back(EndOfLineToken);
             return true;
         }
         if (c == ' ') {
-            r.takeWhile([](char x) { return x == ' '; });
+            do
+                ++i;
+            while (byteAt(i) == ' ');
         } else if (isLetter(c) || c == '_') {
-            if (beginsWithRem(r.remainder()))
-                r.takeLine();
-            else
-                r.takeWhile(isWordChar);
+            if (beginsWithRem(text.substr(i))) {
+                i = lineEndFrom(text, i);
+            } else {
+                do
+                    ++i;
+                while (isWordChar(byteAt(i)));
+            }
         } else if (isDigit(c)) {
-            r.takeWhile(isDigit);
+            do
+                ++i;
+            while (isDigit(byteAt(i)));
         } else if (c == '&') {
-            r.take();
+            ++i;
             // Only an upper-case H makes a hexadecimal literal.
-            if (r.c() == 'H')
-                r.takeWhile([](char x) { return isHexDigit(x) || x == '&'; });
+            if (byteAt(i) == 'H') {
+                do
+                    ++i;
+                while (isHexDigit(byteAt(i)) || byteAt(i) == '&');
+            }
         } else if (c == '\'') {
-            r.takeLine();
+            i = lineEndFrom(text, i);
         } else if (c == '"') {
             do
-                r.take();
-            while (r.c() != '"' && !isLineEnd(r.c()));
-            if (r.c() == '"')
-                r.take();
+                ++i;
+            while (byteAt(i) != '"' && !isLineEnd(byteAt(i)));
+            if (byteAt(i) == '"')
+                ++i;
         } else if (c == ':') {
-            r.take();
-            if (beginsWithRem(r.remainder())) {
-                tokens.push_back(r.from(start));
+            ++i;
+            if (beginsWithRem(text.substr(i))) {
+                tokens.push_back(text.substr(start, i - start));
                 platform::pumpEvents();
-                const std::size_t comment = r.at();
-                r.takeLine();
-                tokens.push_back(r.from(comment));
+                const std::size_t comment = i;
+                i = lineEndFrom(text, i);
+                tokens.push_back(text.substr(comment, i - comment));
                 platform::pumpEvents();
                 continue;
             }
@@ -131,9 +119,10 @@ bool tokenize(std::string_view text, std::string_view line, std::vector<std::str
                 tokens.emplace_back();
                 return false;
             }
-            r.take();
+            std::string_view rest = text.substr(i);
+            i += GetNextChar(rest).size();
         }
-        tokens.push_back(r.from(start));
+        tokens.push_back(text.substr(start, i - start));
         platform::pumpEvents();
     }
 }

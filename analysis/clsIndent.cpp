@@ -60,10 +60,9 @@ bool endsWithContinuation(std::string_view text) {
     return t.size() >= 2 && t[t.size() - 2] == ' ' && t.back() == '_';
 }
 
-// The statement with its string literals and its comment cut out, between two blanks.
-std::string withoutStringsAndComment(std::string_view statement) {
-    std::string text;
-    text.reserve(statement.size() + 3);
+// The statement with its string literals and its comment cut out, between two blanks, into text.
+void withoutStringsAndComment(std::string_view statement, std::string& text) {
+    text.clear();
     text += ' ';
     bool inString = false;
     for (const char c : statement) {
@@ -78,7 +77,6 @@ std::string withoutStringsAndComment(std::string_view statement) {
         text += c;
     }
     text += "  ";
-    return text;
 }
 
 std::size_t findIgnoreCase(std::string_view text, std::string_view piece) {
@@ -217,10 +215,11 @@ void clsIndent::checkIfHeader(std::string_view statement, int& indentNext) {
     if (m_inIfContinuation)
         indentNext = 1;
     m_inIfContinuation = endsWithContinuation(statement);
-    const std::string code = withoutStringsAndComment(statement);
+    withoutStringsAndComment(statement, m_code);
+    const std::string_view code = m_code;
     const std::size_t then = findIgnoreCase(code, " Then ");
     if (then != std::string::npos) {
-        const std::string_view after = std::string_view(code).substr(then + 6);
+        const std::string_view after = code.substr(then + 6);
         if (!trimmed(after).empty())
             indentNext = 0;
         m_inIfContinuation = false;
@@ -252,34 +251,38 @@ void clsIndent::finishLine() {
     m_pendingIndent = 0;
 }
 
-std::string clsIndent::indented(std::string_view code, int blanks, std::string_view comment,
-                                int gap) const {
-    std::string line;
+void clsIndent::indented(std::string& line, std::string_view code, int blanks,
+                         std::string_view comment, int gap) {
     line.reserve(static_cast<std::size_t>(blanks + gap) + code.size() + comment.size());
     line.append(static_cast<std::size_t>(blanks), ' ');
     line.append(code);
     line.append(static_cast<std::size_t>(gap), ' ');
     line.append(comment);
-    return line;
 }
 
 std::string clsIndent::IndentLine(std::string_view InputLine) {
-    host::ErrorTrace trace("clsIndent", "IndentLine");
-    return trace.run([&] {
-        const int width = std::clamp(settings().TabSize(), 0, MaxWidth);
-        m_commentsWithCode = settings().CommentsIndentStyle() == 1;
-        const std::string_view text = trimmed(InputLine);
-        if (!m_prevLineContinued)
-            m_pendingIndent = 0;
-        std::string line;
-        if (!text.empty())
-            line = indentStatements(text, width);
-        finishLine();
-        return line;
-    });
+    std::string line;
+    IndentLine(InputLine, line);
+    return line;
 }
 
-std::string clsIndent::indentStatements(std::string_view text, int width) {
+void clsIndent::IndentLine(std::string_view InputLine, std::string& line) {
+    host::ErrorTrace trace("clsIndent", "IndentLine");
+    line.clear();
+    if (!trace.runVoid([&] {
+            const int width = std::clamp(settings().TabSize(), 0, MaxWidth);
+            m_commentsWithCode = settings().CommentsIndentStyle() == 1;
+            const std::string_view text = trimmed(InputLine);
+            if (!m_prevLineContinued)
+                m_pendingIndent = 0;
+            if (!text.empty())
+                indentStatements(text, width, line);
+            finishLine();
+        }))
+        line.clear();
+}
+
+void clsIndent::indentStatements(std::string_view text, int width, std::string& line) {
     std::string& s = m_line;
     s.assign(text);
     s += ' ';
@@ -303,25 +306,28 @@ std::string clsIndent::indentStatements(std::string_view text, int width) {
             start = i + 2;
             continue;
         }
-        if (c != '\'' && !IsRem(s, i + 1))
+        // Only an r, in either case, can begin a Rem.
+        if (c != '\'' && ((c | 0x20) != 'r' || !IsRem(s, i + 1)))
             continue;
         if (i == 0) {
             // A line that holds only a comment.
             const int level = m_currentIndent;
             const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
-            return indented(s, blanks);
+            indented(line, s, blanks);
+            return;
         }
         applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
         const std::string_view code = std::string_view(s).substr(0, i);
         const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
         m_prevLineContinued = endsWithContinuation(code);
-        return indented(code, blanks, std::string_view(s).substr(i), width > 0 ? width : 1);
+        indented(line, code, blanks, std::string_view(s).substr(i), width > 0 ? width : 1);
+        return;
     }
     if (start + 1 < s.size())
         applyStatement(std::string_view(s).substr(start), firstStatement);
     const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
     m_prevLineContinued = endsWithContinuation(s);
-    return indented(s, blanks);
+    indented(line, s, blanks);
 }
 
 clsIndent& indenter() {

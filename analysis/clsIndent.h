@@ -30,6 +30,8 @@ public:
     // The line re-indented, ending with one blank when not empty; call once per line, in source
     // order. Empty after a reported failure.
     std::string IndentLine(std::string_view InputLine);
+    // The same into line, whose storage is reused; InputLine must not be a view into line.
+    void IndentLine(std::string_view InputLine, std::string& line);
     // Examines one statement: miIndentNext is the number of levels the following lines move in,
     // iOutdentThis the levels this statement moves out; bProcStart and bFirstProcLine are set
     // (never cleared) when the statement opens a procedure, Type or Enum.
@@ -66,11 +68,11 @@ private:
     void checkStatement(std::string_view statement, int& indentNext, int& outdentThis,
                         bool& procStart, bool& firstProcLine);
     void checkIfHeader(std::string_view statement, int& indentNext);
-    std::string indentStatements(std::string_view text, int width);
+    void indentStatements(std::string_view text, int width, std::string& line);
     void applyStatement(std::string_view statement, bool firstOfLine);
     void finishLine();
-    std::string indented(std::string_view code, int blanks, std::string_view comment = {},
-                         int gap = 0) const;
+    static void indented(std::string& line, std::string_view code, int blanks,
+                         std::string_view comment = {}, int gap = 0);
 
     const IndentSettings* m_settings;
     int m_currentIndent = 0;
@@ -83,8 +85,9 @@ private:
     KeywordList m_outdentKeywords;
     KeywordList m_procStartKeywords;
     KeywordList m_procEndKeywords;
-    // The line being indented, kept to reuse its storage.
+    // The line being indented, and the code of an If header, kept to reuse their storage.
     std::string m_line;
+    std::string m_code;
 };
 
 // The process's one indenter, created on first use with the default settings.

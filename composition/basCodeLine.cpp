@@ -20,8 +20,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
+#include <deque>
 
 namespace quillon::composition {
 namespace {
@@ -44,27 +45,6 @@ template <class Step> void silently(Step&& step) {
 std::size_t characterLength(std::string_view text) {
     std::string_view rest = text;
     return analysis::GetNextChar(rest).size();
-}
-
-// The pieces of a string literal or comment, printed one by one so a long one wraps between
-// words: every word but the last followed by one blank. Text that fits goes in one piece.
-void printWords(std::string_view text) {
-    if (text.empty())
-        return;
-    surface::PrintSurface& surface = printSurface();
-    if (surface.TextWidth(text) <= surface.AreaRight() - surface.CurrentX()) {
-        PrintToken(text);
-        return;
-    }
-    for (std::size_t start = 0;;) {
-        const std::size_t blank = text.find(' ', start);
-        if (blank == std::string_view::npos) {
-            PrintToken(text.substr(start));
-            return;
-        }
-        PrintToken(text.substr(start, blank + 1 - start));
-        start = blank + 1;
-    }
 }
 
 // A new page (one column) or column when a line of the current font would end below the
@@ -117,16 +97,83 @@ void printCharacters(std::string_view text) {
     }
 }
 
-std::string lineNumberText(int counter, int step, bool connections) {
-    std::string text = "     ";
-    if (counter % step == 0) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, counter < 0 ? "-%05d" : "%05d",
-                      counter < 0 ? -counter : counter);
-        text = digits;
+// PrintToken for a text that is not empty, once the job goes on; width gives the text's width
+// on the surface when it is needed.
+template <class Width> void printMeasured(std::string_view text, Width&& width) {
+    host::RunState& run = host::runState();
+    silently([&] {
+        surface::PrintSurface& surface = printSurface();
+        surface.RefreshArea();
+        const double right = surface.AreaRight();
+        const double textWidth = width(surface);
+        if (textWidth <= right - surface.CurrentX()) {
+            surface.WriteText(text);
+        } else {
+            const double full = right - surface.AreaLeft() - compositionState().LineNumberWidth;
+            const bool oneCharacter = characterLength(text) == text.size();
+            if (textWidth >= full && !oneCharacter) {
+                printCharacters(text);
+            } else {
+                wrapLine(surface);
+                // A part indented deeper than the room it leaves breaks between characters too,
+                // rather than running past the right edge.
+                if (!oneCharacter && textWidth > surface.AreaRight() - surface.CurrentX())
+                    printCharacters(text);
+                else
+                    surface.WriteText(text);
+            }
+        }
+        run.AtFreshPage = false;
+    });
+}
+
+// The pieces of a string literal or comment, printed one by one so a long one wraps between
+// words: every word but the last followed by one blank. Text that fits goes in one piece.
+void printWords(std::string_view text) {
+    if (text.empty())
+        return;
+    surface::PrintSurface& surface = printSurface();
+    const double width = surface.TextWidth(text);
+    if (width <= surface.AreaRight() - surface.CurrentX()) {
+        // Measured already; the surface is the same when the token is printed.
+        if (!host::runState().CancelRequested)
+            printMeasured(text, [width](const surface::PrintSurface&) { return width; });
+        return;
     }
-    text += connections ? "   " : " ";
-    return text;
+    for (std::size_t start = 0;;) {
+        const std::size_t blank = text.find(' ', start);
+        if (blank == std::string_view::npos) {
+            PrintToken(text.substr(start));
+            return;
+        }
+        PrintToken(text.substr(start, blank + 1 - start));
+        start = blank + 1;
+    }
+}
+
+// The line number's text: the counter in five digits or more (after a minus when negative), or
+// five blanks for a line the step passes over; then the gap before the code.
+std::string_view lineNumberText(int counter, int step, bool connections,
+                                std::array<char, 24>& text) {
+    std::size_t length = 0;
+    if (counter % step == 0) {
+        if (counter < 0)
+            text[length++] = '-';
+        std::array<char, 12> digits{};
+        std::size_t count = 0;
+        for (auto rest = counter < 0 ? 0u - static_cast<unsigned>(counter)
+                                     : static_cast<unsigned>(counter);
+             rest != 0 || count < 5; rest /= 10)
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        while (count > 0)
+            text[length++] = digits[--count];
+    } else {
+        for (int i = 0; i < 5; ++i)
+            text[length++] = ' ';
+    }
+    for (int i = connections ? 3 : 1; i > 0; --i)
+        text[length++] = ' ';
+    return {text.data(), length};
 }
 
 std::string withoutBlanks(std::string_view text) {
@@ -277,6 +324,41 @@ bool printTokens(const std::vector<std::string_view>& tokens, std::string_view s
     }
 }
 
+// The text and tokens of a code line being printed, kept from line to line so that a line
+// costs no allocation. One per nesting level: the event pump can print a line while another
+// waits between its tokens.
+struct LineBuffers {
+    std::string Line;
+    std::vector<std::string_view> Tokens;
+};
+
+class BorrowedLineBuffers {
+public:
+    BorrowedLineBuffers() {
+        std::deque<LineBuffers>& pool = linePool();
+        if (depth() == pool.size())
+            pool.emplace_back();
+        m_buffers = &pool[depth()++];
+    }
+    ~BorrowedLineBuffers() { --depth(); }
+    BorrowedLineBuffers(const BorrowedLineBuffers&) = delete;
+    BorrowedLineBuffers& operator=(const BorrowedLineBuffers&) = delete;
+
+    LineBuffers* operator->() const { return m_buffers; }
+
+private:
+    static std::deque<LineBuffers>& linePool() {
+        static std::deque<LineBuffers> pool;
+        return pool;
+    }
+    static std::size_t& depth() {
+        static std::size_t level = 0;
+        return level;
+    }
+
+    LineBuffers* m_buffers;
+};
+
 std::string nameOf(const auto& object) {
     return object ? object->Name() : std::string();
 }
@@ -290,9 +372,12 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         if (host::runState().CancelRequested)
             return;
         CompositionState& state = compositionState();
-        std::string line = options::sharedOptions().IndentSourceCode
-                               ? analysis::indenter().IndentLine(text)
-                               : std::string(text);
+        const BorrowedLineBuffers buffers;
+        std::string& line = buffers->Line;
+        if (options::sharedOptions().IndentSourceCode)
+            analysis::indenter().IndentLine(text, line);
+        else
+            line.assign(text);
         const std::size_t lead = line.find_first_not_of(' ');
         state.ContinuationIndent =
             static_cast<std::int32_t>(lead == std::string::npos ? line.size() + 1 : lead + 2);
@@ -305,7 +390,7 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
 
         trace.Checkpoint("Print tokens");
         // The message loop runs between tokens, so the tokens are this call's own.
-        std::vector<std::string_view> tokens;
+        std::vector<std::string_view>& tokens = buffers->Tokens;
         analysis::ParseVBString(line, tokens);
         state.PreviousToken.clear();
         std::string_view token;
@@ -336,37 +421,17 @@ void PrintLineNumber() {
         host::RunState& run = host::runState();
         // A negative step (never stored) counts as its size.
         const int step = std::abs(static_cast<int>(options.LineNumberStep));
-        surface.WriteText(lineNumberText(run.LineCounter, step, options.PrintConnections));
+        std::array<char, 24> text;
+        surface.WriteText(lineNumberText(run.LineCounter, step, options.PrintConnections, text));
         ++run.LineCounter;
     });
 }
 
 void PrintToken(std::string_view text) {
-    host::RunState& run = host::runState();
-    if (text.empty() || run.CancelRequested)
+    if (text.empty() || host::runState().CancelRequested)
         return;
-    silently([&] {
-        surface::PrintSurface& surface = printSurface();
-        surface.RefreshArea();
-        const double full =
-            surface.AreaRight() - surface.AreaLeft() - compositionState().LineNumberWidth;
-        const double width = surface.TextWidth(text);
-        const bool oneCharacter = characterLength(text) == text.size();
-        if (width <= surface.AreaRight() - surface.CurrentX()) {
-            surface.WriteText(text);
-        } else if (width >= full && !oneCharacter) {
-            printCharacters(text);
-        } else {
-            wrapLine(surface);
-            // A part indented deeper than the room it leaves breaks between characters too,
-            // rather than running past the right edge.
-            if (!oneCharacter && width > surface.AreaRight() - surface.CurrentX())
-                printCharacters(text);
-            else
-                surface.WriteText(text);
-        }
-        run.AtFreshPage = false;
-    });
+    printMeasured(text,
+                  [&](const surface::PrintSurface& surface) { return surface.TextWidth(text); });
 }
 
 void FinishLine(std::string_view text) {

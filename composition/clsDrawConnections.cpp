@@ -7,6 +7,7 @@
 #include "platform/Unicode.h"
 #include "surface/PrintSurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon::composition {
@@ -18,81 +19,101 @@ constexpr std::size_t GrowthStep = 101;
 // The middle of a line lies this far below half the keyword font's height.
 constexpr double MiddleOffset = 20;
 
-// Words split at every single blank: two blanks in a row give an empty word.
-std::vector<std::string_view> splitWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    for (std::size_t start = 0;;) {
-        const std::size_t blank = text.find(' ', start);
-        words.push_back(
-            text.substr(start, blank == std::string_view::npos ? blank : blank - start));
-        if (blank == std::string_view::npos)
-            return words;
-        start = blank + 1;
-    }
+bool isAsciiText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// A word of the source line, compared with names without regard to case: byte by byte when both
+// are ASCII, by the Unicode case folding otherwise.
+class Word {
+public:
+    Word() = default;
+    explicit Word(std::string_view text)
+        : m_text(text)
+        , m_ascii(isAsciiText(text)) {}
+
+    std::string_view text() const { return m_text; }
+    bool is(std::string_view name) const {
+        if (!m_ascii || !isAsciiText(name))
+            return equalsIgnoreCase(m_text, name);
+        if (m_text.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (lowerAscii(m_text[i]) != lowerAscii(name[i]))
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr char lowerAscii(char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+
+    std::string_view m_text;
+    bool m_ascii = true;
+};
+
+// What a line pushes; the keyword views the line or a literal.
 struct Push {
-    std::string Keyword;
+    std::string_view Keyword;
     bool Start = false;
     bool Middle = false;
     bool End = false;
 };
 
 Push opener(std::string_view keyword) {
-    return {std::string(keyword), true, false, false};
+    return {keyword, true, false, false};
 }
 Push continuer(std::string_view keyword) {
-    return {std::string(keyword), false, true, false};
+    return {keyword, false, true, false};
 }
 Push closer(std::string_view keyword) {
-    return {std::string(keyword), false, false, true};
+    return {keyword, false, false, true};
 }
 
-// What the line's first word pushes; an empty keyword for nothing.
-Push classify(std::string_view line, std::string_view first, std::string_view second,
-              bool hasSecond) {
-    const auto is = [](std::string_view word, std::string_view name) {
-        return equalsIgnoreCase(word, name);
-    };
-    const auto secondIs = [&](std::string_view name) { return hasSecond && is(second, name); };
-    if (is(first, "#If"))
+// What the line's first word pushes; an empty keyword for nothing. The second word is the text
+// between the first blank and the next; hasSecond tells whether there is a first blank.
+Push classify(std::string_view line, const Word& first, const Word& second, bool hasSecond) {
+    const auto secondIs = [&](std::string_view name) { return hasSecond && second.is(name); };
+    if (first.is("#If"))
         return opener("#If");
-    if (is(first, "#Else"))
+    if (first.is("#Else"))
         return continuer("#Else");
-    if (is(first, "#ElseIf"))
+    if (first.is("#ElseIf"))
         return continuer("#ElseIf");
-    if (is(first, "#End"))
+    if (first.is("#End"))
         return closer("#EndIf");
-    if (is(first, "Enum"))
+    if (first.is("Enum"))
         return opener("Enum");
-    if (is(first, "Private") || is(first, "Public")) {
-        const std::string scope = is(first, "Private") ? "Private " : "Public ";
+    if (first.is("Private") || first.is("Public")) {
+        const bool isPrivate = first.is("Private");
         if (secondIs("Type"))
-            return opener(scope + "Type");
+            return opener(isPrivate ? "Private Type" : "Public Type");
         if (secondIs("Enum"))
-            return opener(scope + "Enum");
+            return opener(isPrivate ? "Private Enum" : "Public Enum");
         return {};
     }
-    if (is(first, "Case"))
+    if (first.is("Case"))
         return continuer(secondIs("Else") ? "Case Else" : "Case");
-    if (is(first, "If"))
-        return isBlockIf(line) ? opener(first) : Push{};
+    if (first.is("If"))
+        return isBlockIf(line) ? opener(first.text()) : Push{};
     for (std::string_view word : {"Select", "With", "For", "Do", "While", "Type"})
-        if (is(first, word))
-            return opener(first);
-    if (is(first, "ElseIf"))
-        return continuer(first);
-    if (is(first, "Else"))
-        return continuer(secondIs("If") ? std::string_view("Else If") : first);
-    if (is(first, "End")) {
-        for (std::string_view block : {"If", "Select", "With", "Type", "Enum"})
-            if (secondIs(block))
-                return closer("End " + std::string(block));
+        if (first.is(word))
+            return opener(first.text());
+    if (first.is("ElseIf"))
+        return continuer(first.text());
+    if (first.is("Else"))
+        return continuer(secondIs("If") ? std::string_view("Else If") : first.text());
+    if (first.is("End")) {
+        for (std::string_view block : {"End If", "End Select", "End With", "End Type", "End Enum"})
+            if (secondIs(block.substr(4)))
+                return closer(block);
         return {};
     }
     for (std::string_view word : {"Next", "Loop", "Wend", "#Endif"})
-        if (is(first, word))
-            return closer(first);
+        if (first.is(word))
+            return closer(first.text());
     return {};
 }
 
@@ -137,12 +158,20 @@ void clsDrawConnections::FilterConnectionKeyword(std::string_view SourceLine,
         const std::string_view line = analysis::trimBlanks(SourceLine);
         if (line.empty())
             return;
-        const std::vector<std::string_view> words = splitWords(line);
-        const std::string_view first = words.front();
-        if (!equalsIgnoreCase(first, Keyword) && Keyword != "#")
+        // Words are split at every single blank: two blanks in a row give an empty second word.
+        const std::size_t blank = line.find(' ');
+        const Word first(line.substr(0, blank));
+        if (!first.is(Keyword) && Keyword != "#")
             return;
-        const bool hasSecond = words.size() > 1;
-        const Push push = classify(line, first, hasSecond ? words[1] : "", hasSecond);
+        const bool hasSecond = blank != std::string_view::npos;
+        Word second;
+        if (hasSecond) {
+            const std::size_t end = line.find(' ', blank + 1);
+            second =
+                Word(line.substr(blank + 1, end == std::string_view::npos ? std::string_view::npos
+                                                                          : end - blank - 1));
+        }
+        const Push push = classify(line, first, second, hasSecond);
         if (!push.Keyword.empty())
             PushKeyword(push.Keyword, push.Start, push.Middle, push.End);
     });
@@ -259,6 +288,8 @@ bool clsDrawConnections::DrawConnections() {
             surface.clearError();
         surface.setPenColor(static_cast<std::uint32_t>(lineNumber.Color));
         surface.setPenWidth(1);
+        if (m_tos < 0)
+            return;
 
         const double h = std::nearbyint(surface.TextHeight("Ag"));
         const double w = std::nearbyint(surface.TextWidth("W") / 2);

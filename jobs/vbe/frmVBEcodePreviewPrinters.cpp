@@ -75,36 +75,56 @@ bool continues(std::string_view text) {
     return text.size() >= 2 && text.substr(text.size() - 2) == " _";
 }
 
-// The lines of a module from first, count of them, as separate texts.
-std::vector<std::string> moduleLines(const host::model::ModuleCode& module, long first,
-                                     long count) {
-    std::vector<std::string> lines;
+std::string_view trimmedView(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Lines of a module: Lines are views into Text.
+struct ModuleLines {
+    std::string Text;
+    std::vector<std::string_view> Lines;
+};
+
+// The lines of a module from first, count of them, into lines.
+void moduleLines(const host::model::ModuleCode& module, long first, long count,
+                 ModuleLines& lines) {
+    lines.Lines.clear();
     count = std::min(count, module.CountOfLines() - first + 1);
-    if (first < 1 || count < 1)
-        return lines;
-    const std::string text = module.Lines(first, count);
-    lines.reserve(static_cast<std::size_t>(count));
+    if (first < 1 || count < 1) {
+        lines.Text.clear();
+        return;
+    }
+    lines.Text = module.Lines(first, count);
+    const std::string_view text = lines.Text;
+    lines.Lines.reserve(static_cast<std::size_t>(count));
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
+        if (end == std::string_view::npos) {
+            lines.Lines.push_back(text.substr(start));
             break;
         }
-        lines.push_back(text.substr(start, end - start));
+        lines.Lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
-    return lines;
 }
 
 // The logical line that starts at lines[i]: trimmed lines joined while the text so far ends
-// with " _", the underscore dropped and the blank kept.
-std::string logicalLine(const std::vector<std::string>& lines, std::size_t i) {
-    std::string text = trimmed(lines[i]);
-    for (std::size_t next = i + 1; continues(text) && next < lines.size(); ++next) {
-        text.pop_back();
-        text += trimmed(lines[next]);
+// with " _", the underscore dropped and the blank kept. A line that does not continue is given
+// as it stands; joined lines are put together in joined.
+std::string_view logicalLine(const std::vector<std::string_view>& lines, std::size_t i,
+                             std::string& joined) {
+    const std::string_view text = trimmedView(lines[i]);
+    if (!continues(text) || i + 1 >= lines.size())
+        return text;
+    joined.assign(text);
+    for (std::size_t next = i + 1; continues(joined) && next < lines.size(); ++next) {
+        joined.pop_back();
+        joined += trimmedView(lines[next]);
     }
-    return text;
+    return joined;
 }
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -484,12 +504,15 @@ void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
                                          std::int32_t bodyStartLine, int kind) {
     if (!isProcedure(kind) && kind != -1)
         return;
-    const std::vector<std::string> lines = moduleLines(module, startLine, lineCount);
+    ModuleLines source;
+    moduleLines(module, startLine, lineCount, source);
+    const std::vector<std::string_view>& lines = source.Lines;
     ProgressBar& bar = progressWindow().pbrMember;
     std::size_t i = 0;
     long step = 0;
+    std::string joined;
     const auto printLine = [&]() {
-        composition::PrintCodeLine(lines[i], false, logicalLine(lines, i));
+        composition::PrintCodeLine(lines[i], false, logicalLine(lines, i, joined));
         AdvanceProgress(bar, ++step);
         return !cancelled();
     };
@@ -529,9 +552,9 @@ void frmVBEcodePreview::PrintDeclarations() {
         }
         composition::PrepareNewPage();
         const auto module = run.CurrentComponent->CodeModule();
-        const std::vector<std::string> lines =
-            moduleLines(*module, 1, module->CountOfDeclarationLines());
-        for (const std::string& line : lines) {
+        ModuleLines lines;
+        moduleLines(*module, 1, module->CountOfDeclarationLines(), lines);
+        for (const std::string_view line : lines.Lines) {
             if (cancelled())
                 break;
             composition::PrintCodeLine(line, false, {});
@@ -590,10 +613,10 @@ void frmVBEcodePreview::PrintSelection() {
         StartProgress(bar, endLine - startLine);
         composition::PrepareNewPage();
         const auto module = pane->CodeModule();
-        const std::vector<std::string> lines =
-            moduleLines(*module, startLine, endLine - startLine + 1);
+        ModuleLines lines;
+        moduleLines(*module, startLine, endLine - startLine + 1, lines);
         long step = 0;
-        for (const std::string& line : lines) {
+        for (const std::string_view line : lines.Lines) {
             if (cancelled())
                 break;
             composition::PrintCodeLine(line, false, {});

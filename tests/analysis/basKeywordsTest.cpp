@@ -86,6 +86,24 @@ TEST(Keywords, areLoadedOnceEachWhateverTheCase) {
     EXPECT_EQ(Keywords().Count(), 2314u);
     for (const char* word : {"dim", "DIM", "Dim", "left$", "#IF", "getTICKcount", "_HREAD"})
         EXPECT_TRUE(IsKeyword(word)) << word;
+    // Bytes that differ from a keyword's only in the bit that tells the case of a letter.
+    for (const char* word : {"\x03If", "Left\x04", "\x7Fhread", "\x03const", "DiM "})
+        EXPECT_FALSE(IsKeyword(word)) << word;
+}
+
+TEST(KeywordSet, findsEveryWordAddedAndNoOther) {
+    KeywordSet words;
+    EXPECT_FALSE(words.contains("a"));
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_TRUE(words.add("Word" + std::to_string(n)));
+    EXPECT_FALSE(words.add("WORD7"));
+    EXPECT_TRUE(words.add(""));
+    EXPECT_EQ(words.Count(), 1001u);
+    for (int n = 0; n < 1000; ++n)
+        EXPECT_TRUE(words.contains("wOrD" + std::to_string(n))) << n;
+    EXPECT_TRUE(words.contains(""));
+    for (const char* absent : {"Word1000", "Word", "Wor", "Word-1", "Word01"})
+        EXPECT_FALSE(words.contains(absent)) << absent;
 }
 
 TEST(Keywords, leaveOutTheWordsThatPrintAsIdentifiers) {

@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"nonAsciiCharactersStayWhole",
                   "s = \"\xC3\xA9\" & \xC3\xBC",
                   {"s", " ", "=", " ", "\"\xC3\xA9\"", " ", "&", " ", "\xC3\xBC"}},
+        TokenCase{"cutSequenceBeforeAQuoteIsOneToken",
+                  "\xC3\"x\" \xE2\x82"
+                  "a",
+                  {"\xC3", "\"x\"", " ", "\xE2\x82", "a"}},
+        TokenCase{"strayContinuationBytesStandAlone",
+                  "a\x80\x80"
+                  "b",
+                  {"a", "\x80", "\x80", "b"}},
         TokenCase{"carriageReturnEndsTheLine", "a\rb c", {"a"}},
         TokenCase{"lineFeedEndsTheLine", "a \nb", {"a", " "}}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.Name); });

@@ -287,6 +287,19 @@ TEST(clsIndent, endsEveryLineWithOneBlank) {
     EXPECT_EQ(indent.IndentLine("Sub S() ' c"), "Sub S()    ' c ");
 }
 
+TEST(clsIndent, writesIntoTheCallersLineReplacingWhatItHeld) {
+    clsIndent indent;
+    std::string line = "left over from the line before, long enough to be on the heap";
+    indent.IndentLine("If a Then ' REM", line);
+    EXPECT_EQ(line, "If a Then    ' REM ");
+    indent.IndentLine("b = \"x: rem\": c", line);
+    EXPECT_EQ(line, "   b = \"x: rem\": c ");
+    indent.IndentLine("   ", line);
+    EXPECT_EQ(line, "");
+    indent.IndentLine("rem end", line);
+    EXPECT_EQ(line, "   rem end ");
+}
+
 TEST(clsIndent, readsTheSettingsAtEveryLine) {
     FixedIndentSettings settings(2, 1);
     clsIndent indent(&settings);

@@ -7,10 +7,12 @@
 #include "composition/basPrinterInit.h"
 #include "host/RunState.h"
 #include "options/clsOptions.h"
+#include "platform/EventPump.h"
 #include "surface/Colors.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace quillon;
@@ -68,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"stepFiveHidesLineFour", 5, true, 4, "        "},
                       NumberCase{"stepFiveShowsLineTen", 5, true, 10, "00010   "},
                       NumberCase{"stepZeroCountsAsOne", 0, true, 3, "00003   "},
-                      NumberCase{"sixDigitCounter", 1, false, 123456, "123456 "}),
+                      NumberCase{"sixDigitCounter", 1, false, 123456, "123456 "},
+                      NumberCase{"zeroCounter", 1, true, 0, "00000   "},
+                      NumberCase{"negativeCounter", 1, false, -42, "-00042 "},
+                      NumberCase{"negativeCounterOnAStep", 5, true, -10, "-00010   "},
+                      NumberCase{"largestCounter", 1, false, 2147483646, "2147483646 "}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CompositionTest, numbersAnEmptySourceLineAndLeavesItsOutputLineEmpty) {
@@ -80,6 +86,24 @@ TEST_F(CompositionTest, numbersAnEmptySourceLineAndLeavesItsOutputLineEmpty) {
     EXPECT_EQ(body[0], "         ");
     EXPECT_EQ(body[1], "        Dim a As Long ");
     EXPECT_EQ(body[4], "00005   x = 1 ");
+}
+
+TEST_F(CompositionTest, aLinePrintedByTheEventPumpLeavesTheWaitingLineWhole) {
+    startJob();
+    int pumped = 0;
+    platform::setEventPump(
+        [&] {
+            if (++pumped == 3)
+                PrintCodeLine("If nested = 2 Then Stop", false, "If nested = 2 Then Stop");
+        },
+        std::chrono::milliseconds(0));
+    PrintCodeLine("outer = \"a: b\" & c ' note", false, "outer = \"a: b\" & c ' note");
+    platform::setEventPump(nullptr);
+    ASSERT_GT(pumped, 3);
+    const std::vector<std::string> body = bodyLines(1);
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0], "00001   00002   If nested = 2 Then Stop ");
+    EXPECT_EQ(body[1], "outer = \"a: b\" & c    ' note ");
 }
 
 TEST_F(CompositionTest, withoutLineNumbersReservesNoWidth) {

@@ -235,6 +235,50 @@ TEST_F(ConnectionsTest, pushesAtTheSurfacesPositionAndGrowsTheStackInSteps) {
     EXPECT_EQ(drawer.ConnectionStack().size(), 1u);
 }
 
+TEST_F(ConnectionsTest, pushesTheEntryTheFirstWordOfTheLineCallsFor) {
+    struct Case {
+        const char* Line;
+        const char* Keyword;
+        const char* Pushed; // empty: nothing
+        int Kind;           // 0 start, 1 middle, 2 end
+    };
+    const Case cases[] = {
+        {"  select case x ", "select", "select", 0},
+        {"Private Type T", "Private", "Private Type", 0},
+        {"PUBLIC enum E", "PUBLIC", "Public Enum", 0},
+        {"Public Sub S()", "Public", "", 0},
+        {"Case Else", "Case", "Case Else", 1},
+        {"case 1", "case", "Case", 1},
+        {"Else If", "Else", "Else If", 1},
+        {"else", "else", "else", 1},
+        {"End select", "End", "End Select", 2},
+        {"End  If", "End", "", 0},
+        {"End Sub", "End", "", 0},
+        {"#If A Then", "#", "#If", 0},
+        {"#end if", "#", "#EndIf", 2},
+        {"Next i", "Next", "Next", 2},
+        {"If a Then b", "If", "", 0},
+        {"Loop", "Wend", "", 0},
+    };
+    startJob();
+    clsDrawConnections& drawer = connectionDrawer();
+    for (const Case& c : cases) {
+        drawer.UnstackAll();
+        drawer.FilterConnectionKeyword(c.Line, c.Keyword);
+        if (std::string_view(c.Pushed).empty()) {
+            EXPECT_EQ(drawer.Tos(), -1) << c.Line;
+            continue;
+        }
+        ASSERT_EQ(drawer.Tos(), 0) << c.Line;
+        const clsConnection& entry = drawer.ConnectionStack()[0];
+        EXPECT_EQ(entry.Keyword, c.Pushed) << c.Line;
+        EXPECT_EQ(entry.isStartKeyword, c.Kind == 0) << c.Line;
+        EXPECT_EQ(entry.isMiddleKeyword, c.Kind == 1) << c.Line;
+        EXPECT_EQ(entry.isEndKeyword, c.Kind == 2) << c.Line;
+    }
+    drawer.UnstackAll();
+}
+
 TEST(BlockIfTest, isASingleLineIfOnlyWithCodeAfterThen) {
     EXPECT_TRUE(isBlockIf("If a Then"));
     EXPECT_TRUE(isBlockIf("  if a then  "));

@@ -108,6 +108,30 @@ TEST_F(Printers, lineNumbersRestartWithEachProcedureWhenAskedElseWithEachCompone
     EXPECT_EQ(restarted, (std::vector<std::string>{"00001", "00002", "00002"}));
 }
 
+TEST_F(Printers, aContinuedLineTakesPartInTheConnectionsAsTheWholeStatement) {
+    options::sharedOptions().PrintConnections = true;
+    const auto verticals = [&] {
+        int count = 0;
+        for (int page = 1; page <= pageCount(); ++page)
+            for (const surface::PageItem& item : document().page(page).items())
+                if (const auto* line = std::get_if<surface::LineItem>(&item))
+                    count += line->Role == surface::LineRole::Drawing && line->X1 == line->X2 &&
+                             line->Y1 != line->Y2;
+        return count;
+    };
+    // Joined, the If is a single-line one: no block.
+    select(project->addComponent("modSingle", 1,
+                                 "Public Sub Gamma()\r\n    If a And _\r\n       b Then x = 1\r\n"
+                                 "    y = 2\r\nEnd Sub\r\n"));
+    preview(PrintWhatCode::CurrentComponent);
+    EXPECT_EQ(verticals(), 0);
+    select(project->addComponent("modBlock", 1,
+                                 "Public Sub Gamma()\r\n    If a And _\r\n       b Then\r\n"
+                                 "        x = 1\r\n    End If\r\nEnd Sub\r\n"));
+    preview(PrintWhatCode::CurrentComponent);
+    EXPECT_EQ(verticals(), 1);
+}
+
 // Notes what the progress windows show.
 struct ProgressLog {
     std::map<jobs::frmProgress::Bar, std::vector<jobs::ProgressBarState>> Bars;
