@@ -42,6 +42,14 @@ std::string_view readWord(std::string_view text, std::size_t& pos) {
     return text.substr(start, pos - start);
 }
 
+std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 bool is(std::string_view word, std::string_view keyword) {
     return word.size() == keyword.size() && platform::equalsIgnoreCase(word, keyword);
 }
@@ -294,14 +302,37 @@ void ModuleSource::analyse(CommentOwnership rule) {
         m_procedures[j].EndLine = j + 1 < m_procedures.size() ? scopeEnds[j] : lineCount();
         start = m_procedures[j].EndLine + 1;
     }
+    for (std::uint32_t j = 0; j < m_procedures.size(); ++j) {
+        const std::string& name = m_procedures[j].Name;
+        if (platform::isAscii(name))
+            m_asciiNames[asciiLower(name)].push_back(j);
+        else
+            m_otherNames.push_back(j);
+    }
 }
 
 const ProcedureRange* ModuleSource::find(std::string_view name, model::ProcKind kind) const {
-    for (const ProcedureRange& p : m_procedures) {
-        if (p.Kind == kind && platform::equalsIgnoreCase(p.Name, name))
-            return &p;
+    const auto matches = [&](std::uint32_t j) {
+        const ProcedureRange& p = m_procedures[j];
+        return p.Kind == kind && platform::equalsIgnoreCase(p.Name, name);
+    };
+    if (!platform::isAscii(name)) {
+        for (std::uint32_t j = 0; j < m_procedures.size(); ++j)
+            if (matches(j))
+                return &m_procedures[j];
+        return nullptr;
     }
-    return nullptr;
+    // An ASCII name may still equal a name in another script under case folding (the Kelvin
+    // sign folds to "k"), so those are looked at too; the first in the module wins.
+    std::uint32_t first = static_cast<std::uint32_t>(m_procedures.size());
+    if (const auto found = m_asciiNames.find(asciiLower(name)); found != m_asciiNames.end())
+        for (std::uint32_t j : found->second)
+            if (j < first && matches(j))
+                first = j;
+    for (std::uint32_t j : m_otherNames)
+        if (j < first && matches(j))
+            first = j;
+    return first < m_procedures.size() ? &m_procedures[first] : nullptr;
 }
 
 const ProcedureRange* ModuleSource::procedureOfLine(long line) const {

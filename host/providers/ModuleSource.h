@@ -2,8 +2,10 @@
 
 #include "host/model/ModuleCode.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon::host::providers {
@@ -62,6 +64,10 @@ private:
     std::vector<std::string> m_lines;
     long m_declarationLines = 0;
     std::vector<ProcedureRange> m_procedures;
+    // The procedures with names in ASCII by their lower-case names, and those with other names,
+    // by index: members are looked up by name once or more per procedure.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_asciiNames;
+    std::vector<std::uint32_t> m_otherNames;
 };
 
 // The procedure holding the line and its kind (empty name in the declarations); raises a

@@ -191,3 +191,37 @@ TEST(ModuleSource, linesOutOfRangeRaise) {
     EXPECT_THROW(source.joinedLines(1, -1), Error);
     EXPECT_EQ(source.joinedLines(2, 5), "b");
 }
+
+// A name is found in any case and by kind; of two procedures with one name the first counts,
+// in whatever script the name is written.
+TEST(ModuleSource, findTakesTheFirstProcedureOfTheNameAndKindInAnyCase) {
+    const ModuleSource source = ModuleSource::fromStoredText("Sub Twice()\n"
+                                                             "End Sub\n"
+                                                             "Property Get Value()\n"
+                                                             "End Property\n"
+                                                             "Sub TWICE()\n"
+                                                             "End Sub\n"
+                                                             "Sub \xC3\x84nderung()\n" // Änderung
+                                                             "End Sub\n"
+                                                             "Sub \xE2\x84\xAA"
+                                                             "elvin()\n" // Kelvin sign
+                                                             "End Sub\n"
+                                                             "Sub kelvin()\n"
+                                                             "End Sub\n");
+    struct Case {
+        const char* Name;
+        ProcKind Kind;
+        long Start; // 0: not found
+    };
+    const Case cases[] = {
+        {"twice", ProcKind::Proc, 1},   {"TWICE", ProcKind::Proc, 1},
+        {"value", ProcKind::Get, 3},    {"Value", ProcKind::Let, 0},
+        {"Value", ProcKind::Proc, 0},   {"\xC3\xA4NDERUNG", ProcKind::Proc, 7}, // äNDERUNG
+        {"KELVIN", ProcKind::Proc, 9}, // the Kelvin sign folds to k, and comes first
+        {"Missing", ProcKind::Proc, 0},
+    };
+    for (const Case& c : cases) {
+        const ProcedureRange* found = source.find(c.Name, c.Kind);
+        EXPECT_EQ(found ? found->StartLine : 0, c.Start) << c.Name;
+    }
+}
