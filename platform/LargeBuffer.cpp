@@ -1,7 +1,11 @@
 #include "platform/LargeBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -50,6 +54,9 @@ void prepareHeapForLargeWork() {
     mallopt(M_MMAP_THRESHOLD, MapThreshold);
     mallopt(M_TRIM_THRESHOLD, KeepFreed);
     mallopt(M_TOP_PAD, GrowthStep);
+    // Each arena of the threads' own is advised and faulted in on its own; as many as there
+    // are processors keep the threads apart without making one per thread that ever ran.
+    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     // Grow the heap once now and advise the new part for huge pages. Nothing is touched yet, so
     // it costs address space only.
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
@@ -70,14 +77,24 @@ void adviseThreadHeap() {
     void* probe = std::malloc(1);
     const auto at = reinterpret_cast<std::uintptr_t>(probe);
     const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    if (probe && at >= heapEnd) {
-        const std::uintptr_t base = at & ~(ArenaReservation - 1);
-        madvise(reinterpret_cast<void*>(base), ArenaReservation, MADV_HUGEPAGE);
-        // The arena's first pages were touched before the advice; gather them into one huge
-        // page, or that part stays on small pages.
-        madvise(reinterpret_cast<void*>(base), HugePage, MadviseCollapse);
-    }
     std::free(probe);
+    if (!probe || at < heapEnd)
+        return;
+    const std::uintptr_t base = at & ~(ArenaReservation - 1);
+    {
+        // Threads come and go, but their arenas stay and are shared out again: each is
+        // advised once.
+        static std::mutex mutex;
+        static std::vector<std::uintptr_t> advised;
+        const std::lock_guard lock(mutex);
+        if (std::find(advised.begin(), advised.end(), base) != advised.end())
+            return;
+        advised.push_back(base);
+    }
+    madvise(reinterpret_cast<void*>(base), ArenaReservation, MADV_HUGEPAGE);
+    // The arena's first pages were touched before the advice; gather them into one huge page,
+    // or that part stays on small pages.
+    madvise(reinterpret_cast<void*>(base), HugePage, MadviseCollapse);
 #endif
 }
 
