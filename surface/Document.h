@@ -187,7 +187,8 @@ public:
 
     FontTable& fonts() { return m_fonts; }
     const FontTable& fonts() const { return m_fonts; }
-    WordIndex& words() { return m_words; }
+    // The words of the pages, fed in reading order as text is placed.
+    WordIndexFeed& words() { return m_words; }
 
     // The one copy of a picture's image the document keeps, whatever number of times it is
     // drawn; returns its number for PictureItem::Image.
@@ -215,7 +216,7 @@ private:
     std::unique_ptr<std::pmr::memory_resource> m_memory;
     std::deque<Page> m_pages;
     FontTable m_fonts;
-    WordIndex m_words;
+    WordIndexFeed m_words;
     std::vector<std::shared_ptr<const QImage>> m_images;
     std::map<QByteArray, std::uint32_t> m_imageNumbers;
     std::vector<std::vector<float>> m_tableColumns;

@@ -469,7 +469,7 @@ void PrintSurface::writeRun(std::string_view text) {
     else
         page.addRun(run, text);
 
-    WordIndex& words = m_document->words();
+    WordIndexFeed& words = m_document->words();
     if (std::fabs(run.X - m_line.LastEnd) > Tolerance)
         words.breakWord();
     words.add(text);

@@ -408,7 +408,7 @@ private:
     }
 
     void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
-        WordIndex& words = m_surface.m_document->words();
+        WordIndexFeed& words = m_surface.m_document->words();
         for (std::string_view line : cell.Lines) {
             line =
                 line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet
