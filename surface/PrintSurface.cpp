@@ -133,6 +133,7 @@ bool PrintSurface::NewColumn() {
         return NewPage();
     finishLine(false);
     ++m_column;
+    m_areaValid = false;
     openColumn();
     return true;
 }
@@ -141,6 +142,7 @@ void PrintSurface::openPage() {
     m_document->addPage(PageWidth(), PageHeight(), m_scaleOutput / 100.0);
     m_document->words().beginPage(PageCount());
     m_column = 1;
+    m_areaValid = false;
     m_currentLine = 1;
     moveToColumnTop();
     showProgress(PageCount());
@@ -230,19 +232,23 @@ bool PrintSurface::setPaperSize(int windowsPaperCode) {
     m_paperSize = windowsPaperCode;
     m_sheetWidth = sheet->Width;
     m_sheetHeight = sheet->Height;
+    m_areaValid = false;
     return true;
 }
 
 // ---- Geometry -------------------------------------------------------------------------------
 
-double PrintSurface::PageWidth() const {
-    const double sheet = m_orientation == Orientation::Landscape ? m_sheetHeight : m_sheetWidth;
-    return sheet * 100.0 / m_scaleOutput;
-}
-
-double PrintSurface::PageHeight() const {
-    const double sheet = m_orientation == Orientation::Landscape ? m_sheetWidth : m_sheetHeight;
-    return sheet * 100.0 / m_scaleOutput;
+void PrintSurface::measureArea() const {
+    const bool landscape = m_orientation == Orientation::Landscape;
+    AreaGeometry& area = m_area;
+    area.PageWidth = (landscape ? m_sheetHeight : m_sheetWidth) * 100.0 / m_scaleOutput;
+    area.PageHeight = (landscape ? m_sheetWidth : m_sheetHeight) * 100.0 / m_scaleOutput;
+    const double width = area.PageWidth - m_marginLeft - m_marginRight;
+    area.ColumnWidth = (width - (m_columns - 1) * m_columnSpacing) / m_columns;
+    area.Left = m_marginLeft + (m_column - 1) * (area.ColumnWidth + m_columnSpacing);
+    area.Right = area.Left + area.ColumnWidth;
+    area.Bottom = area.PageHeight - m_marginBottom;
+    m_areaValid = true;
 }
 
 bool PrintSurface::setPageSize(double width, double height) {
@@ -251,28 +257,12 @@ bool PrintSurface::setPageSize(double width, double height) {
     m_paperSize = PaperCustom;
     m_sheetWidth = width;
     m_sheetHeight = height;
+    m_areaValid = false;
     return true;
-}
-
-double PrintSurface::columnWidth() const {
-    const double width = PageWidth() - m_marginLeft - m_marginRight;
-    return (width - (m_columns - 1) * m_columnSpacing) / m_columns;
 }
 
 double PrintSurface::columnLeft(int column) const {
     return m_marginLeft + (column - 1) * (columnWidth() + m_columnSpacing);
-}
-
-double PrintSurface::AreaLeft() const {
-    return columnLeft(m_column);
-}
-
-double PrintSurface::AreaRight() const {
-    return AreaLeft() + columnWidth();
-}
-
-double PrintSurface::AreaBottom() const {
-    return PageHeight() - m_marginBottom;
 }
 
 bool PrintSurface::setColumns(int columns) {
@@ -280,6 +270,7 @@ bool PrintSurface::setColumns(int columns) {
         return fail(SurfaceError::InvalidArgument, "a page has at least one column");
     m_columns = columns;
     m_column = std::min(m_column, m_columns);
+    m_areaValid = false;
     return true;
 }
 
