@@ -290,7 +290,7 @@ void PrintSurface::fontChanged() {
 
 const FontMetrics& PrintSurface::currentMetrics() const {
     if (!m_metricsValid) {
-        *m_metrics = m_fontCache->lookup(m_font.spec()).Metrics;
+        *m_metrics = m_fontCache->lookup(m_font).Metrics;
         m_metricsValid = true;
     }
     return *m_metrics;
@@ -298,7 +298,7 @@ const FontMetrics& PrintSurface::currentMetrics() const {
 
 FontId PrintSurface::currentFontId() {
     if (!m_fontIdValid) {
-        m_fontId = fontId(m_font.spec());
+        m_fontId = m_fontCache->id(m_fontCache->lookup(m_font), *m_document);
         m_fontIdValid = true;
     }
     return m_fontId;
@@ -358,9 +358,13 @@ void PrintSurface::setTextColor(std::uint32_t windowsColor) {
 bool PrintSurface::setFont(const FontSettings& font) {
     if (font.Name.empty() || !(font.Size > 0) || font.Size > 1638)
         return fail(SurfaceError::InvalidArgument, "not a usable font: '" + font.Name + "'");
-    if (!(font.spec() == m_font.spec()))
+    // Styles are applied at every token, mostly to the font already set.
+    if (!(font.Size == m_font.Size && font.Bold == m_font.Bold && font.Italic == m_font.Italic &&
+          font.Underline == m_font.Underline && font.Name == m_font.Name)) {
         fontChanged();
-    m_font = font;
+        m_font = font;
+    }
+    m_font.Color = font.Color;
     m_textRgb = toRgb(font.Color);
     return true;
 }
