@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillon::surface {
 namespace {
@@ -431,7 +432,7 @@ void PrintSurface::writeRun(std::string_view text) {
     breakBefore(currentMetrics().height());
     const FontMetrics& font = currentMetrics();
     bool shaped = false;
-    const double width = textWidth(font, text, &shaped);
+    const double width = measure(font, text, &shaped);
 
     TextRun run;
     run.X = static_cast<float>(m_x);
@@ -511,6 +512,8 @@ void PrintSurface::finishLine(bool advance) {
 
 double PrintSurface::TextWidth(std::string_view text) const {
     const FontMetrics& font = currentMetrics();
+    if (!hasControlCharacters(text))
+        return measure(font, text, nullptr);
     double widest = 0;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -526,6 +529,35 @@ double PrintSurface::TextWidth(std::string_view text) const {
             return widest;
         start = end + 1;
     }
+}
+
+// Jobs measure a piece of text to see whether it fits, then write it: the second measuring of
+// the same text in the same font is the first one's.
+double PrintSurface::measure(const FontMetrics& font, std::string_view text, bool* shaped) const {
+    if (text.empty())
+        return 0;
+    Measured& last = m_lastMeasured;
+    const bool same = last.Face == font.Face && last.Size == font.Size &&
+                      last.Length == text.size() &&
+                      std::memcmp(last.Text.data(), text.data(), text.size()) == 0;
+    if (!same) {
+        bool isShaped = false;
+        const double width = textWidth(font, text, &isShaped);
+        if (text.size() > last.Text.size()) { // long text is measured each time
+            if (shaped && isShaped)
+                *shaped = true;
+            return width;
+        }
+        std::memcpy(last.Text.data(), text.data(), text.size());
+        last.Length = text.size();
+        last.Width = width;
+        last.Shaped = isShaped;
+        last.Size = font.Size;
+        last.Face = font.Face;
+    }
+    if (shaped && last.Shaped)
+        *shaped = true;
+    return last.Width;
 }
 
 double PrintSurface::TextHeight(std::string_view text) const {

@@ -18,6 +18,7 @@ namespace quillon::surface {
 class DeviceCatalog;
 class ExportWriter;
 class FontCache;
+class FontFace;
 class Picture;
 class PrinterOutput;
 class TablePlacement;
@@ -433,6 +434,7 @@ private:
     FontId fontId(const FontSpec& spec);
     void fontChanged();
     std::string cleanText(std::string_view text, double x) const;
+    double measure(const FontMetrics& font, std::string_view text, bool* shaped) const;
     // The page's geometry, worked out again only after a setting it depends on changed: text
     // placement asks for it at every token.
     struct AreaGeometry {
@@ -515,6 +517,15 @@ private:
     StyleCollection m_styles{*this};
     double m_measuredWidth = 0;
     double m_measuredHeight = 0;
+    struct Measured {
+        const FontFace* Face = nullptr;
+        double Size = 0;
+        std::array<char, 48> Text{}; // tokens are short; longer text is not kept
+        std::size_t Length = 0;
+        double Width = 0;
+        bool Shaped = false;
+    };
+    mutable Measured m_lastMeasured; // the text measured last, see measure()
 
     std::uint32_t m_penColor = 0;
     double m_penWidth = 1;
