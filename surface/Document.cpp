@@ -218,6 +218,7 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
     if (wanted.empty() || first > pageCount())
         return 0;
     std::vector<std::string> words = foldedWords(wanted);
+    const std::size_t allWords = words.size();
     std::erase_if(words, [](const std::string& word) { return !WordIndex::indexes(word); });
     if (words.empty()) {
         for (int number = first; number <= pageCount(); ++number)
@@ -225,8 +226,7 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
                 return number;
         return 0;
     }
-    const bool singleWord =
-        words.size() == 1 && words[0].size() == wanted.size() && foldedWords(wanted).size() == 1;
+    const bool singleWord = words.size() == 1 && words[0].size() == wanted.size() && allWords == 1;
     const WordIndex& index = m_words.index();
     if (singleWord && !matchCase)
         return index.firstPage(words[0], first);

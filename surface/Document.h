@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -182,6 +183,12 @@ public:
     // 1-based, like the page numbers.
     const Page& page(int number) const { return m_pages.at(number - 1); }
     Page& page(int number) { return m_pages.at(number - 1); }
+    // The page being laid out: the last one. Raises std::out_of_range when there is none.
+    Page& lastPage() {
+        if (m_pages.empty())
+            throw std::out_of_range("the document has no page");
+        return m_pages.back();
+    }
     const std::deque<Page>& pages() const { return m_pages; }
     Page& addPage(double width, double height, double outputScale);
 

@@ -36,8 +36,19 @@ constexpr int TabStopBlanks = 8;
 // Positions within this distance count as the same (float storage, rounding of sums).
 constexpr double Tolerance = 0.5;
 
+// Eight bytes at a time: every token passes here twice.
 bool hasControlCharacters(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        // A byte below 0x20 borrows into its high bit; bytes of 0x80 and above are left out.
+        if ((bytes - ones * 0x20) & ~bytes & highs)
+            return true;
+    }
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
@@ -71,7 +82,7 @@ bool PrintSurface::requireOpen() {
 }
 
 Page& PrintSurface::currentPage() {
-    return m_document->page(m_document->pageCount());
+    return m_document->lastPage();
 }
 
 int PrintSurface::PageCount() const {
