@@ -371,13 +371,15 @@ bool PrintSurface::setFont(const FontSettings& font) {
     if (font.Name.empty() || !(font.Size > 0) || font.Size > 1638)
         return fail(SurfaceError::InvalidArgument, "not a usable font: '" + font.Name + "'");
     // Styles are applied at every token, mostly to the font already set.
+    if (font.Color != m_font.Color) {
+        m_font.Color = font.Color;
+        m_textRgb = toRgb(font.Color);
+    }
     if (!(font.Size == m_font.Size && font.Bold == m_font.Bold && font.Italic == m_font.Italic &&
           font.Underline == m_font.Underline && font.Name == m_font.Name)) {
         fontChanged();
         m_font = font;
     }
-    m_font.Color = font.Color;
-    m_textRgb = toRgb(font.Color);
     return true;
 }
 
