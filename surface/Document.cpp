@@ -218,6 +218,7 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
     if (wanted.empty() || first > pageCount())
         return 0;
     std::vector<std::string> words = foldedWords(wanted);
+    const std::size_t allWords = words.size();
     std::erase_if(words, [](const std::string& word) { return !WordIndex::indexes(word); });
     if (words.empty()) {
         for (int number = first; number <= pageCount(); ++number)
@@ -225,20 +226,20 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
                 return number;
         return 0;
     }
-    const bool singleWord =
-        words.size() == 1 && words[0].size() == wanted.size() && foldedWords(wanted).size() == 1;
+    const bool singleWord = words.size() == 1 && words[0].size() == wanted.size() && allWords == 1;
+    const WordIndex& index = m_words.index();
     if (singleWord && !matchCase)
-        return m_words.firstPage(words[0], first);
+        return index.firstPage(words[0], first);
     // Pages holding every word are candidates; the text itself decides.
-    const std::vector<std::uint32_t>* rarest = &m_words.pages(words[0]);
+    const std::vector<std::uint32_t>* rarest = &index.pages(words[0]);
     for (const std::string& word : words)
-        if (m_words.pages(word).size() < rarest->size())
-            rarest = &m_words.pages(word);
+        if (index.pages(word).size() < rarest->size())
+            rarest = &index.pages(word);
     auto candidate =
         std::lower_bound(rarest->begin(), rarest->end(), static_cast<std::uint32_t>(first));
     for (; candidate != rarest->end(); ++candidate) {
         const bool allWords = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-            const auto& pages = m_words.pages(w);
+            const auto& pages = index.pages(w);
             return std::binary_search(pages.begin(), pages.end(), *candidate);
         });
         if (allWords && pageHolds(static_cast<int>(*candidate), wanted, matchCase))

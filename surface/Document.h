@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -182,12 +183,19 @@ public:
     // 1-based, like the page numbers.
     const Page& page(int number) const { return m_pages.at(number - 1); }
     Page& page(int number) { return m_pages.at(number - 1); }
+    // The page being laid out: the last one. Raises std::out_of_range when there is none.
+    Page& lastPage() {
+        if (m_pages.empty())
+            throw std::out_of_range("the document has no page");
+        return m_pages.back();
+    }
     const std::deque<Page>& pages() const { return m_pages; }
     Page& addPage(double width, double height, double outputScale);
 
     FontTable& fonts() { return m_fonts; }
     const FontTable& fonts() const { return m_fonts; }
-    WordIndex& words() { return m_words; }
+    // The words of the pages, fed in reading order as text is placed.
+    WordIndexFeed& words() { return m_words; }
 
     // The one copy of a picture's image the document keeps, whatever number of times it is
     // drawn; returns its number for PictureItem::Image.
@@ -215,7 +223,7 @@ private:
     std::unique_ptr<std::pmr::memory_resource> m_memory;
     std::deque<Page> m_pages;
     FontTable m_fonts;
-    WordIndex m_words;
+    WordIndexFeed m_words;
     std::vector<std::shared_ptr<const QImage>> m_images;
     std::map<QByteArray, std::uint32_t> m_imageNumbers;
     std::vector<std::vector<float>> m_tableColumns;

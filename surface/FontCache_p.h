@@ -22,10 +22,14 @@ public:
         for (Entry& entry : m_entries)
             if (entry.Spec == spec)
                 return entry;
-        if (m_entries.size() >= 64)
-            m_entries.erase(m_entries.begin());
-        return m_entries.emplace_back(
-            Entry{spec, FontEngine::instance().metrics(spec), 0, nullptr});
+        return add(spec);
+    }
+    // The same for settings, without making a spec of them unless the font is new.
+    Entry& lookup(const FontSettings& font) {
+        for (Entry& entry : m_entries)
+            if (sameFont(entry.Spec, font))
+                return entry;
+        return add(font.spec());
     }
 
     FontId id(Entry& entry, Document& document) {
@@ -41,7 +45,19 @@ public:
             entry.IdDocument = nullptr;
     }
 
+    static bool sameFont(const FontSpec& spec, const FontSettings& font) {
+        return spec.Size == font.Size && spec.Bold == font.Bold && spec.Italic == font.Italic &&
+               spec.Underline == font.Underline && spec.Name == font.Name;
+    }
+
 private:
+    Entry& add(const FontSpec& spec) {
+        if (m_entries.size() >= 64)
+            m_entries.erase(m_entries.begin());
+        return m_entries.emplace_back(
+            Entry{spec, FontEngine::instance().metrics(spec), 0, nullptr});
+    }
+
     std::vector<Entry> m_entries;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillon::surface {
 namespace {
@@ -35,8 +36,19 @@ constexpr int TabStopBlanks = 8;
 // Positions within this distance count as the same (float storage, rounding of sums).
 constexpr double Tolerance = 0.5;
 
+// Eight bytes at a time: every token passes here twice.
 bool hasControlCharacters(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        // A byte below 0x20 borrows into its high bit; bytes of 0x80 and above are left out.
+        if ((bytes - ones * 0x20) & ~bytes & highs)
+            return true;
+    }
+    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
@@ -70,7 +82,7 @@ bool PrintSurface::requireOpen() {
 }
 
 Page& PrintSurface::currentPage() {
-    return m_document->page(m_document->pageCount());
+    return m_document->lastPage();
 }
 
 int PrintSurface::PageCount() const {
@@ -133,6 +145,7 @@ bool PrintSurface::NewColumn() {
         return NewPage();
     finishLine(false);
     ++m_column;
+    m_areaValid = false;
     openColumn();
     return true;
 }
@@ -141,6 +154,7 @@ void PrintSurface::openPage() {
     m_document->addPage(PageWidth(), PageHeight(), m_scaleOutput / 100.0);
     m_document->words().beginPage(PageCount());
     m_column = 1;
+    m_areaValid = false;
     m_currentLine = 1;
     moveToColumnTop();
     showProgress(PageCount());
@@ -230,19 +244,23 @@ bool PrintSurface::setPaperSize(int windowsPaperCode) {
     m_paperSize = windowsPaperCode;
     m_sheetWidth = sheet->Width;
     m_sheetHeight = sheet->Height;
+    m_areaValid = false;
     return true;
 }
 
 // ---- Geometry -------------------------------------------------------------------------------
 
-double PrintSurface::PageWidth() const {
-    const double sheet = m_orientation == Orientation::Landscape ? m_sheetHeight : m_sheetWidth;
-    return sheet * 100.0 / m_scaleOutput;
-}
-
-double PrintSurface::PageHeight() const {
-    const double sheet = m_orientation == Orientation::Landscape ? m_sheetWidth : m_sheetHeight;
-    return sheet * 100.0 / m_scaleOutput;
+void PrintSurface::measureArea() const {
+    const bool landscape = m_orientation == Orientation::Landscape;
+    AreaGeometry& area = m_area;
+    area.PageWidth = (landscape ? m_sheetHeight : m_sheetWidth) * 100.0 / m_scaleOutput;
+    area.PageHeight = (landscape ? m_sheetWidth : m_sheetHeight) * 100.0 / m_scaleOutput;
+    const double width = area.PageWidth - m_marginLeft - m_marginRight;
+    area.ColumnWidth = (width - (m_columns - 1) * m_columnSpacing) / m_columns;
+    area.Left = m_marginLeft + (m_column - 1) * (area.ColumnWidth + m_columnSpacing);
+    area.Right = area.Left + area.ColumnWidth;
+    area.Bottom = area.PageHeight - m_marginBottom;
+    m_areaValid = true;
 }
 
 bool PrintSurface::setPageSize(double width, double height) {
@@ -251,28 +269,12 @@ bool PrintSurface::setPageSize(double width, double height) {
     m_paperSize = PaperCustom;
     m_sheetWidth = width;
     m_sheetHeight = height;
+    m_areaValid = false;
     return true;
-}
-
-double PrintSurface::columnWidth() const {
-    const double width = PageWidth() - m_marginLeft - m_marginRight;
-    return (width - (m_columns - 1) * m_columnSpacing) / m_columns;
 }
 
 double PrintSurface::columnLeft(int column) const {
     return m_marginLeft + (column - 1) * (columnWidth() + m_columnSpacing);
-}
-
-double PrintSurface::AreaLeft() const {
-    return columnLeft(m_column);
-}
-
-double PrintSurface::AreaRight() const {
-    return AreaLeft() + columnWidth();
-}
-
-double PrintSurface::AreaBottom() const {
-    return PageHeight() - m_marginBottom;
 }
 
 bool PrintSurface::setColumns(int columns) {
@@ -280,6 +282,7 @@ bool PrintSurface::setColumns(int columns) {
         return fail(SurfaceError::InvalidArgument, "a page has at least one column");
     m_columns = columns;
     m_column = std::min(m_column, m_columns);
+    m_areaValid = false;
     return true;
 }
 
@@ -299,7 +302,7 @@ void PrintSurface::fontChanged() {
 
 const FontMetrics& PrintSurface::currentMetrics() const {
     if (!m_metricsValid) {
-        *m_metrics = m_fontCache->lookup(m_font.spec()).Metrics;
+        *m_metrics = m_fontCache->lookup(m_font).Metrics;
         m_metricsValid = true;
     }
     return *m_metrics;
@@ -307,7 +310,7 @@ const FontMetrics& PrintSurface::currentMetrics() const {
 
 FontId PrintSurface::currentFontId() {
     if (!m_fontIdValid) {
-        m_fontId = fontId(m_font.spec());
+        m_fontId = m_fontCache->id(m_fontCache->lookup(m_font), *m_document);
         m_fontIdValid = true;
     }
     return m_fontId;
@@ -367,10 +370,16 @@ void PrintSurface::setTextColor(std::uint32_t windowsColor) {
 bool PrintSurface::setFont(const FontSettings& font) {
     if (font.Name.empty() || !(font.Size > 0) || font.Size > 1638)
         return fail(SurfaceError::InvalidArgument, "not a usable font: '" + font.Name + "'");
-    if (!(font.spec() == m_font.spec()))
+    // Styles are applied at every token, mostly to the font already set.
+    if (font.Color != m_font.Color) {
+        m_font.Color = font.Color;
+        m_textRgb = toRgb(font.Color);
+    }
+    if (!(font.Size == m_font.Size && font.Bold == m_font.Bold && font.Italic == m_font.Italic &&
+          font.Underline == m_font.Underline && font.Name == m_font.Name)) {
         fontChanged();
-    m_font = font;
-    m_textRgb = toRgb(font.Color);
+        m_font = font;
+    }
     return true;
 }
 
@@ -436,7 +445,7 @@ void PrintSurface::writeRun(std::string_view text) {
     breakBefore(currentMetrics().height());
     const FontMetrics& font = currentMetrics();
     bool shaped = false;
-    const double width = textWidth(font, text, &shaped);
+    const double width = measure(font, text, &shaped);
 
     TextRun run;
     run.X = static_cast<float>(m_x);
@@ -469,7 +478,7 @@ void PrintSurface::writeRun(std::string_view text) {
     else
         page.addRun(run, text);
 
-    WordIndex& words = m_document->words();
+    WordIndexFeed& words = m_document->words();
     if (std::fabs(run.X - m_line.LastEnd) > Tolerance)
         words.breakWord();
     words.add(text);
@@ -516,6 +525,8 @@ void PrintSurface::finishLine(bool advance) {
 
 double PrintSurface::TextWidth(std::string_view text) const {
     const FontMetrics& font = currentMetrics();
+    if (!hasControlCharacters(text))
+        return measure(font, text, nullptr);
     double widest = 0;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -531,6 +542,35 @@ double PrintSurface::TextWidth(std::string_view text) const {
             return widest;
         start = end + 1;
     }
+}
+
+// Jobs measure a piece of text to see whether it fits, then write it: the second measuring of
+// the same text in the same font is the first one's.
+double PrintSurface::measure(const FontMetrics& font, std::string_view text, bool* shaped) const {
+    if (text.empty())
+        return 0;
+    Measured& last = m_lastMeasured;
+    const bool same = last.Face == font.Face && last.Size == font.Size &&
+                      last.Length == text.size() &&
+                      std::memcmp(last.Text.data(), text.data(), text.size()) == 0;
+    if (!same) {
+        bool isShaped = false;
+        const double width = textWidth(font, text, &isShaped);
+        if (text.size() > last.Text.size()) { // long text is measured each time
+            if (shaped && isShaped)
+                *shaped = true;
+            return width;
+        }
+        std::memcpy(last.Text.data(), text.data(), text.size());
+        last.Length = text.size();
+        last.Width = width;
+        last.Shaped = isShaped;
+        last.Size = font.Size;
+        last.Face = font.Face;
+    }
+    if (shaped && last.Shaped)
+        *shaped = true;
+    return last.Width;
 }
 
 double PrintSurface::TextHeight(std::string_view text) const {

@@ -18,6 +18,7 @@ namespace quillon::surface {
 class DeviceCatalog;
 class ExportWriter;
 class FontCache;
+class FontFace;
 class Picture;
 class PrinterOutput;
 class TablePlacement;
@@ -202,7 +203,10 @@ public:
     int PaperBin() const { return m_paperBin; }
     void setPaperBin(int windowsBinCode) { m_paperBin = windowsBinCode; }
     Orientation PageOrientation() const { return m_orientation; }
-    void setPageOrientation(Orientation orientation) { m_orientation = orientation; }
+    void setPageOrientation(Orientation orientation) {
+        m_orientation = orientation;
+        m_areaValid = false;
+    }
     int PrintQuality() const { return m_printQuality; }
     void setPrintQuality(int quality) { m_printQuality = quality; }
     int Duplex() const { return m_duplex; }
@@ -211,27 +215,39 @@ public:
     bool setDuplex(int duplex);
     // Per cent: the page is laid out that much larger or smaller and scaled onto the sheet.
     int ScaleOutput() const { return m_scaleOutput; }
-    void setScaleOutput(int percent) { m_scaleOutput = percent > 0 ? percent : 100; }
+    void setScaleOutput(int percent) {
+        m_scaleOutput = percent > 0 ? percent : 100;
+        m_areaValid = false;
+    }
 
     // Geometry, twips, in page coordinates (after ScaleOutput).
-    double PageWidth() const;
-    double PageHeight() const;
+    double PageWidth() const { return area().PageWidth; }
+    double PageHeight() const { return area().PageHeight; }
     // A custom sheet (PaperSize becomes 256), portrait width and height.
     bool setPageSize(double width, double height);
     double MarginLeft() const { return m_marginLeft; }
     double MarginTop() const { return m_marginTop; }
     double MarginRight() const { return m_marginRight; }
     double MarginBottom() const { return m_marginBottom; }
-    void setMarginLeft(double twips) { m_marginLeft = twips; }
+    void setMarginLeft(double twips) {
+        m_marginLeft = twips;
+        m_areaValid = false;
+    }
     void setMarginTop(double twips) { m_marginTop = twips; }
-    void setMarginRight(double twips) { m_marginRight = twips; }
-    void setMarginBottom(double twips) { m_marginBottom = twips; }
+    void setMarginRight(double twips) {
+        m_marginRight = twips;
+        m_areaValid = false;
+    }
+    void setMarginBottom(double twips) {
+        m_marginBottom = twips;
+        m_areaValid = false;
+    }
     // The printable area of the current column; always current, so RefreshArea does nothing.
     void RefreshArea() {}
-    double AreaLeft() const;
-    double AreaRight() const;
+    double AreaLeft() const { return area().Left; }
+    double AreaRight() const { return area().Right; }
     double AreaTop() const { return m_marginTop; }
-    double AreaBottom() const;
+    double AreaBottom() const { return area().Bottom; }
     double CurrentX() const { return m_x; }
     double CurrentY() const { return m_y; }
     void setCurrentX(double twips) { m_x = twips; }
@@ -240,7 +256,10 @@ public:
     bool setColumns(int columns);
     int CurrentColumn() const { return m_column; }
     double ColumnSpacing() const { return m_columnSpacing; }
-    void setColumnSpacing(double twips) { m_columnSpacing = twips < 0 ? 0 : twips; }
+    void setColumnSpacing(double twips) {
+        m_columnSpacing = twips < 0 ? 0 : twips;
+        m_areaValid = false;
+    }
     double LineSpacing() const { return m_lineSpacing; }
     void setLineSpacing(double percent) { m_lineSpacing = percent > 0 ? percent : 100; }
     double IndentLeft() const { return m_indentLeft; }
@@ -415,7 +434,24 @@ private:
     FontId fontId(const FontSpec& spec);
     void fontChanged();
     std::string cleanText(std::string_view text, double x) const;
-    double columnWidth() const;
+    double measure(const FontMetrics& font, std::string_view text, bool* shaped) const;
+    // The page's geometry, worked out again only after a setting it depends on changed: text
+    // placement asks for it at every token.
+    struct AreaGeometry {
+        double PageWidth = 0;
+        double PageHeight = 0;
+        double ColumnWidth = 0;
+        double Left = 0; // of the current column
+        double Right = 0;
+        double Bottom = 0;
+    };
+    const AreaGeometry& area() const {
+        if (!m_areaValid)
+            measureArea();
+        return m_area;
+    }
+    void measureArea() const;
+    double columnWidth() const { return area().ColumnWidth; }
     double columnLeft(int column) const;
     void drawBorder(Page& page);
     void drawHeaderFooter(Page& page);
@@ -468,6 +504,8 @@ private:
     double m_spaceAfter = 0;
     BorderStyle m_pageBorder = BorderStyle::None;
     LineState m_line;
+    mutable AreaGeometry m_area;
+    mutable bool m_areaValid = false;
 
     FontSettings m_font;
     std::unique_ptr<FontCache> m_fontCache;
@@ -479,6 +517,15 @@ private:
     StyleCollection m_styles{*this};
     double m_measuredWidth = 0;
     double m_measuredHeight = 0;
+    struct Measured {
+        const FontFace* Face = nullptr;
+        double Size = 0;
+        std::array<char, 48> Text{}; // tokens are short; longer text is not kept
+        std::size_t Length = 0;
+        double Width = 0;
+        bool Shaped = false;
+    };
+    mutable Measured m_lastMeasured; // the text measured last, see measure()
 
     std::uint32_t m_penColor = 0;
     double m_penWidth = 1;

@@ -345,8 +345,9 @@ private:
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
                 const TableCell& cell = m_table.Rows[r][c];
                 Cell& out = m_rows[r].Cells.emplace_back();
-                out.Font = m_surface.m_fontCache->lookup(cell.Font.spec()).Metrics;
-                out.Id = m_surface.fontId(cell.Font.spec());
+                FontCache::Entry& font = m_surface.m_fontCache->lookup(cell.Font);
+                out.Font = font.Metrics;
+                out.Id = m_surface.m_fontCache->id(font, *m_surface.m_document);
                 out.Color = toRgb(cell.Font.Color);
                 out.Align = cell.Align;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
@@ -408,7 +409,7 @@ private:
     }
 
     void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
-        WordIndex& words = m_surface.m_document->words();
+        WordIndexFeed& words = m_surface.m_document->words();
         for (std::string_view line : cell.Lines) {
             line =
                 line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet

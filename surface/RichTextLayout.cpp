@@ -362,7 +362,7 @@ private:
         const double top = s.m_y;
         const auto baseline = static_cast<float>(top + ascent);
         Page& page = s.currentPage();
-        WordIndex& words = s.m_document->words();
+        WordIndexFeed& words = s.m_document->words();
         std::size_t i = 0;
         while (i < line.Items.size()) {
             // Pieces in one format that touch make one run.

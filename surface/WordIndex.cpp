@@ -3,6 +3,7 @@
 #include "platform/Unicode.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace quillon::surface {
 namespace {
@@ -164,6 +165,113 @@ void WordIndex::clear() {
     m_wordAscii = true;
     m_wordDigits = true;
     m_page = 0;
+}
+
+// ---- WordIndexFeed ------------------------------------------------------------------------
+
+WordIndexFeed::~WordIndexFeed() {
+    if (!m_worker.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_worker.join();
+}
+
+// The text between two page marks goes in as one piece: a word continues over pieces, and a
+// break is a non-word byte, so the index learns the same words on the same pages.
+void WordIndexFeed::feed(WordIndex& index, const Batch& batch) {
+    const std::string_view text = batch.Text;
+    std::size_t at = 0;
+    for (const PageMark& mark : batch.Pages) {
+        index.add(text.substr(at, mark.Offset - at));
+        index.beginPage(static_cast<int>(mark.Page));
+        at = mark.Offset;
+    }
+    index.add(text.substr(at));
+}
+
+void WordIndexFeed::handOver() {
+    if (m_noThread || (!m_worker.joinable() && !startWorker())) {
+        feed(m_index, m_batch);
+        m_batch.clear();
+        return;
+    }
+    Batch next;
+    {
+        std::unique_lock lock(m_mutex);
+        // A worker that falls behind holds the feeding back rather than heaping up text.
+        m_progress.wait(lock, [&] { return m_waiting.size() < MaxWaiting; });
+        raiseFailure();
+        m_waiting.push_back(std::move(m_batch));
+        if (!m_spare.empty()) {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    m_wake.notify_one();
+    m_batch = std::move(next);
+    m_batch.clear();
+    m_batch.Text.reserve(BatchBytes + BatchBytes / 4);
+}
+
+bool WordIndexFeed::startWorker() {
+    try {
+        m_spare.reserve(MaxWaiting + 1);
+        m_worker = std::thread([this] { work(); });
+        return true;
+    } catch (const std::system_error&) {
+        m_noThread = true; // no thread to spare: the feeding thread indexes as it goes
+        return false;
+    }
+}
+
+void WordIndexFeed::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stop || !m_waiting.empty(); });
+        if (m_stop)
+            return;
+        Batch batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_busy = true;
+        const bool failed = m_failure != nullptr; // the index is incomplete: stop feeding it
+        lock.unlock();
+        try {
+            if (!failed)
+                feed(m_index, batch);
+        } catch (...) {
+            lock.lock();
+            if (!m_failure)
+                m_failure = std::current_exception();
+            lock.unlock();
+        }
+        batch.clear();
+        lock.lock();
+        m_busy = false;
+        if (m_spare.size() < m_spare.capacity())
+            m_spare.push_back(std::move(batch));
+        m_progress.notify_all();
+    }
+}
+
+void WordIndexFeed::raiseFailure() const {
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
+const WordIndex& WordIndexFeed::index() const {
+    if (m_worker.joinable()) {
+        std::unique_lock lock(m_mutex);
+        m_progress.wait(lock, [&] { return m_waiting.empty() && !m_busy; });
+        raiseFailure();
+    }
+    // The worker is idle until the next hand-over, which only this thread makes.
+    feed(m_index, m_batch);
+    m_batch.clear();
+    return m_index;
 }
 
 } // namespace quillon::surface
