@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+
 #ifdef __linux__
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +18,7 @@ namespace quillon::surface {
 namespace {
 
 constexpr qint64 CopyChunk = 1 << 20;
+constexpr qint64 WritebackChunk = qint64{4} << 20;
 
 QString qPath(const std::string& path) {
     return QString::fromStdString(path);
@@ -97,13 +101,22 @@ bool AssembledFile::commit(std::string_view head, std::string_view tail, std::st
 qint64 AssembledFile::copyInKernel(qint64 offset, qint64 size, QString* reason) {
     qint64 copied = 0;
 #ifdef __linux__
+    qint64 writtenBack = 0;
     while (copied < size) {
         loff_t in = copied;
         loff_t out = offset + copied;
-        const ssize_t done = ::copy_file_range(m_body->handle(), &in, m_output->handle(), &out,
-                                               static_cast<std::size_t>(size - copied), 0);
+        const ssize_t done =
+            ::copy_file_range(m_body->handle(), &in, m_output->handle(), &out,
+                              static_cast<std::size_t>(std::min(size - copied, WritebackChunk)), 0);
         if (done > 0) {
             copied += done;
+            // The disk starts on each copied part while the next one is copied, so the sync of
+            // the commit waits for the last part only. (A hint: failures show at the sync.)
+            if (copied - writtenBack >= WritebackChunk || copied == size) {
+                ::sync_file_range(m_output->handle(), offset + writtenBack, copied - writtenBack,
+                                  SYNC_FILE_RANGE_WRITE);
+                writtenBack = copied;
+            }
             continue;
         }
         if (done < 0 && errno == EINTR)
