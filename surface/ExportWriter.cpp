@@ -1,5 +1,6 @@
 #include "surface/ExportWriter.h"
 
+#include "platform/LargeBuffer.h"
 #include "surface/ExportTables_p.h"
 #include "surface/HtmlWriter.h"
 #include "surface/PrintSurface.h"
@@ -41,7 +42,10 @@ public:
             return failed(m_writer->errorText());
         m_writer->m_tablesHandedOver = true;
         try {
-            m_thread = std::thread([this] { run(); });
+            m_thread = std::thread([this] {
+                platform::adviseThreadHeap();
+                run();
+            });
         } catch (const std::system_error&) {
             m_writer->m_tablesHandedOver = false; // no thread to be had: write pages here
         }

@@ -1,5 +1,6 @@
 #include "surface/WordIndex.h"
 
+#include "platform/LargeBuffer.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -220,7 +221,10 @@ void WordIndexFeed::handOver() {
 bool WordIndexFeed::startWorker() {
     try {
         m_spare.reserve(MaxWaiting + 1);
-        m_worker = std::thread([this] { work(); });
+        m_worker = std::thread([this] {
+            platform::adviseThreadHeap();
+            work();
+        });
         return true;
     } catch (const std::system_error&) {
         m_noThread = true; // no thread to spare: the feeding thread indexes as it goes
