@@ -15,6 +15,13 @@
 #include <malloc.h>
 #endif
 
+// The tuning below relies on how the GNU C library's allocator lays out its heap and arenas; a
+// sanitizer's allocator lays them out otherwise.
+#if defined(__GLIBC__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) &&                  \
+    !defined(__SANITIZE_THREAD__)
+#define QUILLON_TUNE_GLIBC_HEAP 1
+#endif
+
 namespace quillon::platform {
 namespace {
 
@@ -45,7 +52,7 @@ std::string largeBuffer(std::size_t size) {
 }
 
 void prepareHeapForLargeWork() {
-#if defined(__GLIBC__) && defined(__linux__)
+#ifdef QUILLON_TUNE_GLIBC_HEAP
     // Blocks up to the largest threshold the allocator accepts come from the heap, and the heap
     // keeps what is freed; the top pad makes each growth of the heap a large one.
     constexpr int MapThreshold = 32 << 20;
@@ -69,7 +76,7 @@ void prepareHeapForLargeWork() {
 }
 
 void adviseThreadHeap() {
-#if defined(__GLIBC__) && defined(__linux__)
+#ifdef QUILLON_TUNE_GLIBC_HEAP
     // The C library serves a thread from an arena of its own: a region reserved at an address
     // aligned to this size, all of it usable once the top pad above is set. The main thread is
     // served from the heap instead (advised above), as is any thread when arenas run out.

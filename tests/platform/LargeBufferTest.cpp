@@ -13,7 +13,7 @@ namespace quillon::platform {
 namespace {
 
 // The VmFlags line of /proc/self/smaps for the mapping holding the address; empty when none.
-std::string mappingFlags(const void* address) {
+[[maybe_unused]] std::string mappingFlags(const void* address) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -33,7 +33,7 @@ std::string mappingFlags(const void* address) {
     return {};
 }
 
-bool hugePagesOnAdvice() {
+[[maybe_unused]] bool hugePagesOnAdvice() {
     std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string text;
     std::getline(mode, text);
