@@ -27,9 +27,10 @@ public:
     // Appends the document's entries beyond those counted in copied, and counts them there.
     void copyNew(const Document& document, Counts& copied) {
         for (; copied.Fonts < document.fonts().size(); ++copied.Fonts) {
-            const FontSpec& spec = document.fonts().spec(static_cast<FontId>(copied.Fonts));
-            m_specs.push_back(spec);
-            m_metrics.push_back(FontEngine::instance().metrics(spec));
+            const FontDescription& description =
+                document.fonts().description(static_cast<FontId>(copied.Fonts));
+            m_descriptions.push_back(description);
+            m_metrics.push_back(FontEngine::instance().metrics(description));
         }
         for (; copied.Images < document.imageCount(); ++copied.Images)
             m_images.push_back(document.image(static_cast<std::uint32_t>(copied.Images)));
@@ -39,13 +40,14 @@ public:
 
     // Brings this copy, holding the document's first entries, up to date with it.
     void catchUp(const Document& document) {
-        Counts held{m_specs.size(), m_images.size(), m_columns.size()};
+        Counts held{m_descriptions.size(), m_images.size(), m_columns.size()};
         copyNew(document, held);
     }
 
     // Adds the entries of a later copy (taken with copyNew from where this one ends) at the end.
     void append(ExportTables&& later) {
-        m_specs.insert(m_specs.end(), later.m_specs.begin(), later.m_specs.end());
+        m_descriptions.insert(m_descriptions.end(), later.m_descriptions.begin(),
+                              later.m_descriptions.end());
         m_metrics.insert(m_metrics.end(), later.m_metrics.begin(), later.m_metrics.end());
         for (QImage& image : later.m_images)
             m_images.push_back(std::move(image));
@@ -54,9 +56,9 @@ public:
         later = ExportTables();
     }
 
-    bool empty() const { return m_specs.empty() && m_images.empty() && m_columns.empty(); }
+    bool empty() const { return m_descriptions.empty() && m_images.empty() && m_columns.empty(); }
 
-    const FontSpec& spec(FontId id) const { return m_specs.at(id); }
+    const FontDescription& description(FontId id) const { return m_descriptions.at(id); }
     const FontMetrics& metrics(FontId id) const { return m_metrics.at(id); }
     const QImage& image(std::uint32_t number) const { return m_images.at(number); }
     const std::vector<float>& tableColumns(std::uint32_t number) const {
@@ -64,7 +66,7 @@ public:
     }
 
 private:
-    std::vector<FontSpec> m_specs;
+    std::vector<FontDescription> m_descriptions;
     std::vector<FontMetrics> m_metrics;
     // Copies share the document's image data (QImage is implicitly shared, and only read).
     std::vector<QImage> m_images;

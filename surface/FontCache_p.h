@@ -12,29 +12,29 @@ namespace quillon::surface {
 class FontCache {
 public:
     struct Entry {
-        FontSpec Spec;
+        FontDescription Description;
         FontMetrics Metrics;
         FontId Id = 0;
         const Document* IdDocument = nullptr;
     };
 
-    Entry& lookup(const FontSpec& spec) {
+    Entry& lookup(const FontDescription& description) {
         for (Entry& entry : m_entries)
-            if (entry.Spec == spec)
+            if (entry.Description == description)
                 return entry;
-        return add(spec);
+        return add(description);
     }
-    // The same for settings, without making a spec of them unless the font is new.
+    // The same for settings, without making a description of them unless the font is new.
     Entry& lookup(const FontSettings& font) {
         for (Entry& entry : m_entries)
-            if (sameFont(entry.Spec, font))
+            if (sameFont(entry.Description, font))
                 return entry;
-        return add(font.spec());
+        return add(font.description());
     }
 
     FontId id(Entry& entry, Document& document) {
         if (entry.IdDocument != &document) {
-            entry.Id = document.fonts().intern(entry.Spec);
+            entry.Id = document.fonts().intern(entry.Description);
             entry.IdDocument = &document;
         }
         return entry.Id;
@@ -45,17 +45,18 @@ public:
             entry.IdDocument = nullptr;
     }
 
-    static bool sameFont(const FontSpec& spec, const FontSettings& font) {
-        return spec.Size == font.Size && spec.Bold == font.Bold && spec.Italic == font.Italic &&
-               spec.Underline == font.Underline && spec.Name == font.Name;
+    static bool sameFont(const FontDescription& description, const FontSettings& font) {
+        return description.Size == font.Size && description.Bold == font.Bold &&
+               description.Italic == font.Italic && description.Underline == font.Underline &&
+               description.Name == font.Name;
     }
 
 private:
-    Entry& add(const FontSpec& spec) {
+    Entry& add(const FontDescription& description) {
         if (m_entries.size() >= 64)
             m_entries.erase(m_entries.begin());
         return m_entries.emplace_back(
-            Entry{spec, FontEngine::instance().metrics(spec), 0, nullptr});
+            Entry{description, FontEngine::instance().metrics(description), 0, nullptr});
     }
 
     std::vector<Entry> m_entries;

@@ -142,10 +142,10 @@ FontFace& FontEngine::face(const std::string& name, bool bold, bool italic) {
     return *face;
 }
 
-FontMetrics FontEngine::metrics(const FontSpec& spec) {
-    FontFace& f = face(spec.Name, spec.Bold, spec.Italic);
-    const double size = spec.Size * TwipsPerPoint;
-    return {&f, size, f.ascent() * size, f.descent() * size, spec.Underline};
+FontMetrics FontEngine::metrics(const FontDescription& description) {
+    FontFace& f = face(description.Name, description.Bold, description.Italic);
+    const double size = description.Size * TwipsPerPoint;
+    return {&f, size, f.ascent() * size, f.descent() * size, description.Underline};
 }
 
 char32_t nextCodePoint(std::string_view text, std::size_t& pos) {

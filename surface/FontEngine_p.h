@@ -79,7 +79,7 @@ struct FontMetrics {
 class FontEngine {
 public:
     static FontEngine& instance();
-    FontMetrics metrics(const FontSpec& spec);
+    FontMetrics metrics(const FontDescription& description);
     FontFace& face(const std::string& name, bool bold, bool italic);
 
 private:

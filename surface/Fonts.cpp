@@ -5,19 +5,21 @@
 namespace quillon::surface {
 namespace {
 
-std::string keyOf(const FontSpec& spec) {
+std::string keyOf(const FontDescription& description) {
     char attributes[48];
-    std::snprintf(attributes, sizeof attributes, "|%.3f|%d%d%d", spec.Size, spec.Bold ? 1 : 0,
-                  spec.Italic ? 1 : 0, spec.Underline ? 1 : 0);
-    return spec.Name + attributes;
+    std::snprintf(attributes, sizeof attributes, "|%.3f|%d%d%d", description.Size,
+                  description.Bold ? 1 : 0, description.Italic ? 1 : 0,
+                  description.Underline ? 1 : 0);
+    return description.Name + attributes;
 }
 
 } // namespace
 
-FontId FontTable::intern(const FontSpec& spec) {
-    auto [it, added] = m_ids.try_emplace(keyOf(spec), static_cast<FontId>(m_specs.size()));
+FontId FontTable::intern(const FontDescription& description) {
+    auto [it, added] =
+        m_ids.try_emplace(keyOf(description), static_cast<FontId>(m_descriptions.size()));
     if (added)
-        m_specs.push_back(spec);
+        m_descriptions.push_back(description);
     return it->second;
 }
 

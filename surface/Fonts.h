@@ -9,14 +9,14 @@ namespace quillon::surface {
 
 // A font as the document records it; the name is the one asked for ("Courier New"), which the
 // renderer resolves through fontconfig.
-struct FontSpec {
+struct FontDescription {
     std::string Name;
     double Size = 10; // points
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDescription&) const = default;
 };
 
 // The font settings of the surface's text, header and styles; Color is a Windows colour value.
@@ -28,7 +28,7 @@ struct FontSettings {
     bool Underline = false;
     std::uint32_t Color = 0;
 
-    FontSpec spec() const { return {Name, Size, Bold, Italic, Underline}; }
+    FontDescription description() const { return {Name, Size, Bold, Italic, Underline}; }
     bool operator==(const FontSettings&) const = default;
 };
 
@@ -38,12 +38,12 @@ using FontId = std::uint32_t;
 // font once.
 class FontTable {
 public:
-    FontId intern(const FontSpec& spec);
-    const FontSpec& spec(FontId id) const { return m_specs.at(id); }
-    std::size_t size() const { return m_specs.size(); }
+    FontId intern(const FontDescription& description);
+    const FontDescription& description(FontId id) const { return m_descriptions.at(id); }
+    std::size_t size() const { return m_descriptions.size(); }
 
 private:
-    std::vector<FontSpec> m_specs;
+    std::vector<FontDescription> m_descriptions;
     std::unordered_map<std::string, FontId> m_ids;
 };
 

@@ -267,25 +267,25 @@ private:
     }
 
     std::string classRule(std::size_t index, FontId font, QRgb color) {
-        const FontSpec& spec = m_tables->spec(font);
+        const FontDescription& description = m_tables->description(font);
         std::string rule = ".s";
         appendInt(rule, static_cast<long long>(index));
         rule += "{font:";
-        if (spec.Italic)
+        if (description.Italic)
             rule += "italic ";
-        if (spec.Bold)
+        if (description.Bold)
             rule += "bold ";
-        appendFixed(rule, spec.Size, 2);
+        appendFixed(rule, description.Size, 2);
         rule += "pt/";
         // Lines as tall as the page measures them, so a block's baseline is where the page's is.
         appendPoints(rule, metrics(font).height());
         rule += ' ';
-        appendCssString(rule, spec.Name);
+        appendCssString(rule, description.Name);
         rule += ',';
-        rule += genericFamily(spec.Name);
+        rule += genericFamily(description.Name);
         rule += ";color:";
         appendColor(rule, color);
-        if (spec.Underline)
+        if (description.Underline)
             rule += ";text-decoration:underline";
         rule += "}\n";
         return rule;

@@ -27,7 +27,7 @@ std::string quoted(std::string_view text) {
     return out + '"';
 }
 
-std::string fontOf(const FontSpec& font) {
+std::string fontOf(const FontDescription& font) {
     char size[16];
     std::snprintf(size, sizeof size, "%g", font.Size);
     std::string out = font.Name + " " + size;
@@ -48,7 +48,7 @@ std::string dumpPage(const Document& document, const Page& page) {
         if (const auto* run = std::get_if<TextRun>(&item)) {
             out += "text " + number(run->X) + " " + number(run->Baseline) + " " +
                    number(run->Width) + " " + quoted(page.text(*run)) + " " +
-                   fontOf(document.fonts().spec(run->Font)) + " " + colour(run->Color);
+                   fontOf(document.fonts().description(run->Font)) + " " + colour(run->Color);
             if (run->Role == RunRole::Header)
                 out += " header";
             else if (run->Role == RunRole::Footer)

@@ -55,7 +55,7 @@ private:
     const FontMetrics& font(FontId id) {
         std::optional<FontMetrics>& metrics = m_fonts.at(id);
         if (!metrics)
-            metrics = FontEngine::instance().metrics(m_document.fonts().spec(id));
+            metrics = FontEngine::instance().metrics(m_document.fonts().description(id));
         return *metrics;
     }
 

@@ -316,8 +316,8 @@ FontId PrintSurface::currentFontId() {
     return m_fontId;
 }
 
-FontId PrintSurface::fontId(const FontSpec& spec) {
-    return m_fontCache->id(m_fontCache->lookup(spec), *m_document);
+FontId PrintSurface::fontId(const FontDescription& description) {
+    return m_fontCache->id(m_fontCache->lookup(description), *m_document);
 }
 
 bool PrintSurface::setFontName(const std::string& name) {

@@ -431,7 +431,7 @@ private:
     bool breakBefore(double height);
     const FontMetrics& currentMetrics() const;
     FontId currentFontId();
-    FontId fontId(const FontSpec& spec);
+    FontId fontId(const FontDescription& description);
     void fontChanged();
     std::string cleanText(std::string_view text, double x) const;
     double measure(const FontMetrics& font, std::string_view text, bool* shaped) const;

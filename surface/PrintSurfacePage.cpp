@@ -46,9 +46,9 @@ std::vector<std::string> splitParts(const std::string& text, int pageNumber) {
 void PrintSurface::drawBand(Page& page, const std::string& text, double top, RunRole role) {
     if (text.empty())
         return;
-    const FontSpec spec = m_headerFont.spec();
-    const FontMetrics font = m_fontCache->lookup(spec).Metrics;
-    const FontId id = fontId(spec);
+    const FontDescription description = m_headerFont.description();
+    const FontMetrics font = m_fontCache->lookup(description).Metrics;
+    const FontId id = fontId(description);
     std::vector<std::string> parts = splitParts(text, page.number());
     const double left = m_marginLeft;
     const double right = page.width() - m_marginRight;
@@ -73,7 +73,7 @@ void PrintSurface::drawBand(Page& page, const std::string& text, double top, Run
 
 // The header is centred in the top margin and the footer in the bottom margin.
 void PrintSurface::drawHeaderFooter(Page& page) {
-    const double height = m_fontCache->lookup(m_headerFont.spec()).Metrics.height();
+    const double height = m_fontCache->lookup(m_headerFont.description()).Metrics.height();
     const double headerTop = std::max(0.0, (m_marginTop - height) / 2);
     const double footerTop =
         std::min(page.height() - (m_marginBottom + height) / 2, page.height() - height);

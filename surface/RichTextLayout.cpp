@@ -108,16 +108,17 @@ private:
         for (std::size_t i = 0; i < m_richFormats.size(); ++i)
             if (m_richFormats[i] == rich)
                 return i;
-        FontSpec spec;
-        spec.Name = rich.FontName.empty() ? m_surface.m_font.Name
-                                          : installedFontName(rich.FontName, rich.FontFamily);
-        spec.Size = std::clamp(rich.FontSize, 1.0, MaximumFontSize);
-        spec.Bold = rich.Bold;
-        spec.Italic = rich.Italic;
-        spec.Underline = rich.Underline;
+        FontDescription description;
+        description.Name = rich.FontName.empty()
+                               ? m_surface.m_font.Name
+                               : installedFontName(rich.FontName, rich.FontFamily);
+        description.Size = std::clamp(rich.FontSize, 1.0, MaximumFontSize);
+        description.Bold = rich.Bold;
+        description.Italic = rich.Italic;
+        description.Underline = rich.Underline;
         Format format;
-        format.Metrics = m_surface.m_fontCache->lookup(spec).Metrics;
-        format.Id = m_surface.fontId(spec);
+        format.Metrics = m_surface.m_fontCache->lookup(description).Metrics;
+        format.Id = m_surface.fontId(description);
         format.Color = toRgb(rich.Color);
         m_richFormats.push_back(rich);
         m_formats.push_back(format);

@@ -275,15 +275,15 @@ private:
             return *m_lastFormat;
         auto [it, added] = m_formats.try_emplace(key);
         if (added) {
-            const FontSpec& spec = m_tables->spec(font);
+            const FontDescription& description = m_tables->description(font);
             std::string& text = it->second;
-            appendControl(text, "\\f", fontNumber(spec.Name));
-            appendControl(text, "\\fs", std::lround(spec.Size * 2));
-            if (spec.Bold)
+            appendControl(text, "\\f", fontNumber(description.Name));
+            appendControl(text, "\\fs", std::lround(description.Size * 2));
+            if (description.Bold)
                 text += "\\b";
-            if (spec.Italic)
+            if (description.Italic)
                 text += "\\i";
-            if (spec.Underline)
+            if (description.Underline)
                 text += "\\ul";
             appendControl(text, "\\cf", colorNumber(color));
             text += ' ';

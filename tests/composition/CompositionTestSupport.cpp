@@ -132,8 +132,8 @@ const surface::TextRun* CompositionTest::runOf(int number, std::string_view text
     return nullptr;
 }
 
-surface::FontSpec CompositionTest::fontOf(const surface::TextRun& run) const {
-    return document().fonts().spec(run.Font);
+surface::FontDescription CompositionTest::fontOf(const surface::TextRun& run) const {
+    return document().fonts().description(run.Font);
 }
 
 std::string CompositionTest::textOf(int number, const surface::TextRun& run) const {

@@ -41,7 +41,7 @@ protected:
     // The first body run on the page whose text, less blanks at either end, is text; null when
     // none.
     const surface::TextRun* runOf(int number, std::string_view text) const;
-    surface::FontSpec fontOf(const surface::TextRun& run) const;
+    surface::FontDescription fontOf(const surface::TextRun& run) const;
     std::string textOf(int number, const surface::TextRun& run) const;
 
     surface::PrintSurface surface;

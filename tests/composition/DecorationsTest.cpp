@@ -65,7 +65,7 @@ TEST_F(DecorationsTest, aTextCoverSheetFillsInItsPlaceholdersOnAPageOfItsOwn) {
     EXPECT_EQ(cover[2].rfind("Printed " + today, 0), 0u) << cover[2];
     EXPECT_EQ(cover[3], "Version ..");
     for (const surface::TextRun* run : runs(1)) {
-        const surface::FontSpec font = fontOf(*run);
+        const surface::FontDescription font = fontOf(*run);
         EXPECT_EQ(font.Name, "Courier New");
         EXPECT_EQ(font.Size, 11);
         EXPECT_TRUE(font.Bold);

@@ -38,7 +38,7 @@ TEST_F(CompositionTest, theDefaultHeaderAndFooterOnThePageThree) {
     ASSERT_EQ(header.size(), 1u);
     EXPECT_EQ(textOf(3, *header[0]), "modLedger");
     EXPECT_EQ(header[0]->X, surface.MarginLeft());
-    const surface::FontSpec font = fontOf(*header[0]);
+    const surface::FontDescription font = fontOf(*header[0]);
     EXPECT_EQ(font.Name, "Times New Roman");
     EXPECT_EQ(font.Size, 8);
     EXPECT_TRUE(font.Bold);

@@ -40,7 +40,7 @@ public:
     bool writePage(const Document& document, const Page& page) override {
         const auto& run = std::get<TextRun>(page.items().front());
         m_log.Calls.push_back(std::to_string(page.number()) + " " +
-                              tables(document).spec(run.Font).Name);
+                              tables(document).description(run.Font).Name);
         if (page.number() == m_log.FailAt)
             return failed("page " + std::to_string(page.number()) + " failed");
         return true;
@@ -62,7 +62,8 @@ public:
     Page& addPage() {
         Page& page = m_document.addPage(12240, 15840, 1);
         const int number = page.number();
-        const FontId font = m_document.fonts().intern(FontSpec{"F" + std::to_string(number / 10)});
+        const FontId font =
+            m_document.fonts().intern(FontDescription{"F" + std::to_string(number / 10)});
         page.addRun(TextRun{0, 100, 50, font}, "text");
         return page;
     }

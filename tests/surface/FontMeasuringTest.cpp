@@ -79,7 +79,7 @@ TEST(FontMeasuring, measuresBoldAndItalicFacesOnTheirOwn) {
 }
 
 TEST(FontMeasuring, sendsTextTheFaceCannotDrawThroughShaping) {
-    FontMetrics font = FontEngine::instance().metrics(FontSpec{"Courier New", 10});
+    FontMetrics font = FontEngine::instance().metrics(FontDescription{"Courier New", 10});
     bool shaped = false;
     EXPECT_GT(textWidth(font, "caf\xC3\xA9 \xCE\xB1\xCE\xB2 \xD0\x96", &shaped), 0);
     EXPECT_FALSE(shaped) << "Latin, Greek and Cyrillic are drawn directly";
@@ -99,6 +99,6 @@ TEST(FontMeasuring, readsBrokenUtf8AsReplacementCharacters) {
     EXPECT_EQ(nextCodePoint(broken, pos), static_cast<char32_t>('('));
     EXPECT_EQ(nextCodePoint(broken, pos), 0xFFFDu);
     EXPECT_LE(pos, broken.size());
-    FontMetrics font = FontEngine::instance().metrics(FontSpec{"Courier New", 10});
+    FontMetrics font = FontEngine::instance().metrics(FontDescription{"Courier New", 10});
     EXPECT_GT(textWidth(font, broken), 0);
 }

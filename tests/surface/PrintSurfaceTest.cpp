@@ -78,7 +78,7 @@ TEST_F(PrintSurfaceTest, writesAtThePositionAndAdvancesPastTheText) {
     EXPECT_FLOAT_EQ(runs[0]->Baseline, 3000 + 1705.0 * 200 / 2048);
     EXPECT_FLOAT_EQ(runs[0]->Width, width);
     EXPECT_EQ(surface.document().page(1).text(*runs[0]), "Dim x As Long");
-    EXPECT_EQ(surface.document().fonts().spec(runs[0]->Font).Name, "Courier New");
+    EXPECT_EQ(surface.document().fonts().description(runs[0]->Font).Name, "Courier New");
 }
 
 TEST_F(PrintSurfaceTest, neverWrapsALongLine) {
@@ -209,7 +209,7 @@ TEST_F(PrintSurfaceTest, keepsTheFontOfTextMovedByAPageBreakWhateverThePageEvent
     ASSERT_EQ(surface.PageCount(), 2);
     const auto runs = runsOf(surface.document().page(2));
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(surface.document().fonts().spec(runs[0]->Font).Name, "Courier New");
+    EXPECT_EQ(surface.document().fonts().description(runs[0]->Font).Name, "Courier New");
     EXPECT_EQ(surface.FontName(), "Courier New");
 }
 
@@ -318,9 +318,9 @@ TEST_F(PrintSurfaceTest, laysTheHeaderAndFooterPartsAtLeftCentreAndRightWithTheP
     EXPECT_EQ(page.text(*header[0]), "Module1");
     EXPECT_EQ(header[0]->X, 720);
     EXPECT_EQ(header[0]->Color, qRgb(128, 0, 0));
-    const FontSpec& spec = surface.document().fonts().spec(header[0]->Font);
-    EXPECT_EQ(spec.Name, "Times New Roman");
-    EXPECT_TRUE(spec.Bold);
+    const FontDescription& description = surface.document().fonts().description(header[0]->Font);
+    EXPECT_EQ(description.Name, "Times New Roman");
+    EXPECT_TRUE(description.Bold);
     const double height = (1825.0 + 443) * 160 / 2048;
     EXPECT_FLOAT_EQ(header[0]->Baseline, (720 - height) / 2 + 1825.0 * 160 / 2048);
 

@@ -78,7 +78,7 @@ TEST(RichTextLayout, coverSheetKeepsAlignmentTabStopsFontsAndPageBreak) {
     const FontTable& fonts = surface.document().fonts();
     const TextRun* title = runHolding(first, "<Project Name>");
     EXPECT_NEAR(title->X + title->Width / 2, (surface.AreaLeft() + surface.AreaRight()) / 2, 1);
-    EXPECT_EQ(fonts.spec(title->Font), (FontSpec{"Arial", 28, true, false, false}));
+    EXPECT_EQ(fonts.description(title->Font), (FontDescription{"Arial", 28, true, false, false}));
     // The title's line starts 2880 twips (its space before) below the top margin.
     const auto feeds = [&] {
         std::vector<LineFeed> all;
@@ -92,7 +92,7 @@ TEST(RichTextLayout, coverSheetKeepsAlignmentTabStopsFontsAndPageBreak) {
 
     const TextRun* subtitle = runHolding(first, "Source code listing");
     EXPECT_EQ(subtitle->Color, toRgb(0x7D491F));
-    EXPECT_TRUE(fonts.spec(subtitle->Font).Italic);
+    EXPECT_TRUE(fonts.description(subtitle->Font).Italic);
 
     // A left stop at 2268 and a right stop at 9000 from the printable area's left edge.
     EXPECT_NEAR(runHolding(first, "<Today>")->X, open.base() + 2268, 0.5);
@@ -100,14 +100,14 @@ TEST(RichTextLayout, coverSheetKeepsAlignmentTabStopsFontsAndPageBreak) {
     EXPECT_NEAR(pageNumber->X + pageNumber->Width, open.base() + 9000, 0.5);
 
     // A font the system lacks is drawn in the stand-in for its family.
-    EXPECT_EQ(fonts.spec(runHolding(first, "Zbyněk")->Font).Name, "Arial");
-    EXPECT_TRUE(fonts.spec(runHolding(first, "Confidential")->Font).Underline);
-    EXPECT_FALSE(fonts.spec(runHolding(first, "internal review")->Font).Underline);
+    EXPECT_EQ(fonts.description(runHolding(first, "Zbyněk")->Font).Name, "Arial");
+    EXPECT_TRUE(fonts.description(runHolding(first, "Confidential")->Font).Underline);
+    EXPECT_FALSE(fonts.description(runHolding(first, "internal review")->Font).Underline);
 
     const Page& second = surface.document().page(2);
     EXPECT_EQ(linesOfText(second), (std::vector<std::string>{"Revision history"}));
     const TextRun* heading = runsOf(second).front();
-    EXPECT_TRUE(fonts.spec(heading->Font).Bold);
+    EXPECT_TRUE(fonts.description(heading->Font).Bold);
     EXPECT_GT(surface.CurrentY(), surface.MarginTop());
     EXPECT_NEAR(surface.CurrentX(), surface.AreaLeft(), 0.01);
 }
@@ -185,7 +185,7 @@ TEST(RichTextLayout, continuesOnTheNextPageAndLeavesThePositionBelowTheText) {
     EXPECT_EQ(surface.document().page(2).text(*runs.back()), "after");
     EXPECT_GT(runs.back()->Baseline, below);
     // Text naming no font takes the surface's.
-    EXPECT_EQ(surface.document().fonts().spec(runs.front()->Font).Name, "Courier New");
+    EXPECT_EQ(surface.document().fonts().description(runs.front()->Font).Name, "Courier New");
 }
 
 TEST(RichTextLayout, refusesTextThatIsNotRtfWithAnErrorEvent) {

@@ -76,10 +76,10 @@ TEST_F(TableTest, setsTheHeaderRowApartWithItsOwnCellSettings) {
     const TextRun* body = runWithText(1, "A");
     ASSERT_NE(header, nullptr);
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(surface.document().fonts().spec(header->Font).Bold);
+    EXPECT_TRUE(surface.document().fonts().description(header->Font).Bold);
     EXPECT_EQ(header->Color, qRgb(0, 0, 0x80));
-    EXPECT_FALSE(surface.document().fonts().spec(body->Font).Bold);
-    EXPECT_EQ(surface.document().fonts().spec(body->Font).Name, "Courier New");
+    EXPECT_FALSE(surface.document().fonts().description(body->Font).Bold);
+    EXPECT_EQ(surface.document().fonts().description(body->Font).Name, "Courier New");
     EXPECT_LT(header->Baseline, body->Baseline);
     EXPECT_GT(surface.CurrentY(), body->Baseline) << "writing continues below the table";
     EXPECT_EQ(surface.CurrentX(), surface.AreaLeft());
