@@ -3,6 +3,7 @@
 #include "analysis/basResources.h"
 #include "host/ErrorTrace.h"
 #include "platform/Error.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +11,6 @@
 
 namespace quillon::analysis {
 namespace {
-
-constexpr unsigned char lowerAscii(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
 
 KeywordSet& keywordList() {
     static KeywordSet words;
@@ -63,7 +60,7 @@ std::size_t KeywordSet::slotOf(std::string_view word, std::uint64_t hash) const 
             continue;
         const char* stored = m_text.data() + slot.Offset;
         std::size_t i = 0;
-        while (i < word.size() && lowerAscii(static_cast<unsigned char>(word[i])) ==
+        while (i < word.size() && platform::asciiLower(static_cast<unsigned char>(word[i])) ==
                                       static_cast<unsigned char>(stored[i]))
             ++i;
         if (i == word.size())
@@ -102,7 +99,7 @@ bool KeywordSet::add(std::string_view word) {
         m_filter.resize(FilterBits / 64);
     m_filter[filterBit(hash) / 64] |= std::uint64_t{1} << (filterBit(hash) % 64);
     for (const char c : word)
-        m_text += static_cast<char>(lowerAscii(static_cast<unsigned char>(c)));
+        m_text += static_cast<char>(platform::asciiLower(static_cast<unsigned char>(c)));
     ++m_count;
     return true;
 }

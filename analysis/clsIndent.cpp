@@ -1,6 +1,7 @@
 #include "analysis/clsIndent.h"
 
 #include "host/ErrorTrace.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 
@@ -14,14 +15,10 @@ constexpr int MaxWidth = 32767;
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
-constexpr unsigned char lowerAscii(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
+               return platform::asciiLower(x) == platform::asciiLower(y);
            });
 }
 
@@ -111,14 +108,16 @@ void clsIndent::KeywordList::assign(std::vector<std::string> words) {
     for (auto& positions : ByFirstByte)
         positions.clear();
     for (std::size_t i = 0; i < Words.size(); ++i)
-        ByFirstByte[lowerAscii(Words[i][0])].push_back(static_cast<std::uint8_t>(i));
+        ByFirstByte[platform::asciiLower(static_cast<unsigned char>(Words[i][0]))].push_back(
+            static_cast<std::uint8_t>(i));
 }
 
 template <class Visit>
 void clsIndent::KeywordList::forEachStarting(std::string_view statement, Visit&& visit) const {
     if (statement.empty())
         return;
-    for (const std::uint8_t i : ByFirstByte[lowerAscii(statement[0])]) {
+    for (const std::uint8_t i :
+         ByFirstByte[platform::asciiLower(static_cast<unsigned char>(statement[0]))]) {
         if (startsStatement(statement, Words[i]))
             visit(std::string_view(Words[i]));
     }
@@ -166,8 +165,8 @@ bool clsIndent::IsRem(std::string_view text, std::size_t position) {
     if (position < 1 || position + 3 > text.size())
         return false;
     const std::size_t i = position - 1;
-    if (lowerAscii(text[i]) != 'r' || lowerAscii(text[i + 1]) != 'e' ||
-        lowerAscii(text[i + 2]) != 'm' || text[i + 3] != ' ')
+    if (platform::asciiLower(text[i]) != 'r' || platform::asciiLower(text[i + 1]) != 'e' ||
+        platform::asciiLower(text[i + 2]) != 'm' || text[i + 3] != ' ')
         return false;
     return i == 0 || text[i - 1] == ' ';
 }

@@ -40,16 +40,12 @@ public:
         if (m_text.size() != name.size())
             return false;
         for (std::size_t i = 0; i < name.size(); ++i)
-            if (lowerAscii(m_text[i]) != lowerAscii(name[i]))
+            if (platform::asciiLower(m_text[i]) != platform::asciiLower(name[i]))
                 return false;
         return true;
     }
 
 private:
-    static constexpr char lowerAscii(char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
-
     std::string_view m_text;
     bool m_ascii = true;
 };

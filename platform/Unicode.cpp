@@ -63,11 +63,14 @@ locale_t utf8Locale() {
     return locale;
 }
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
+
+std::string toLowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = asciiLower(c);
+    return lower;
+}
 
 bool isAscii(std::string_view text) {
     for (char c : text) {

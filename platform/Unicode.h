@@ -32,4 +32,13 @@ std::size_t byteOffsetOfCharacter(std::string_view utf8, std::size_t index);
 
 bool isAscii(std::string_view text);
 
+// ASCII letters in lower case; every other byte (those of UTF-8 sequences too) as it is.
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+std::string toLowerAscii(std::string_view text);
+
 } // namespace quillon::platform

@@ -21,11 +21,7 @@ std::uint32_t hashOf(std::string_view word) {
 std::string WordIndex::fold(std::string_view word) {
     if (!platform::isAscii(word))
         return platform::toUtf8(platform::foldCase(word));
-    std::string folded(word);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return platform::toLowerAscii(word);
 }
 
 bool WordIndex::indexes(std::string_view word) {
@@ -76,8 +72,7 @@ void WordIndex::add(std::string_view text) {
         } else if (upper) {
             m_folded.assign(word);
             for (char& c : m_folded)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
+                c = platform::asciiLower(c);
             record(m_folded);
         } else {
             record(word);
@@ -90,7 +85,7 @@ void WordIndex::appendToWord(unsigned char c) {
         m_wordAscii = false;
     if (c < '0' || c > '9')
         m_wordDigits = false;
-    m_word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    m_word += static_cast<char>(platform::asciiLower(c));
 }
 
 void WordIndex::breakWord() {

@@ -4,7 +4,6 @@
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
-#include <algorithm>
 
 namespace quillon::host::providers::exporttext {
 namespace {
@@ -269,11 +268,7 @@ std::string extensionOf(std::string_view fileName) {
     const std::size_t dot = nameStart + base.size();
     if (dot >= fileName.size())
         return {};
-    std::string extension(fileName.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension;
+    return platform::toLowerAscii(fileName.substr(dot + 1));
 }
 
 } // namespace quillon::host::providers::exporttext

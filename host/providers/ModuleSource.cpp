@@ -42,14 +42,6 @@ std::string_view readWord(std::string_view text, std::size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 bool is(std::string_view word, std::string_view keyword) {
     return word.size() == keyword.size() && platform::equalsIgnoreCase(word, keyword);
 }
@@ -305,7 +297,7 @@ void ModuleSource::analyse(CommentOwnership rule) {
     for (std::uint32_t j = 0; j < m_procedures.size(); ++j) {
         const std::string& name = m_procedures[j].Name;
         if (platform::isAscii(name))
-            m_asciiNames[asciiLower(name)].push_back(j);
+            m_asciiNames[platform::toLowerAscii(name)].push_back(j);
         else
             m_otherNames.push_back(j);
     }
@@ -325,7 +317,8 @@ const ProcedureRange* ModuleSource::find(std::string_view name, model::ProcKind 
     // An ASCII name may still equal a name in another script under case folding (the Kelvin
     // sign folds to "k"), so those are looked at too; the first in the module wins.
     std::uint32_t first = static_cast<std::uint32_t>(m_procedures.size());
-    if (const auto found = m_asciiNames.find(asciiLower(name)); found != m_asciiNames.end())
+    if (const auto found = m_asciiNames.find(platform::toLowerAscii(name));
+        found != m_asciiNames.end())
         for (std::uint32_t j : found->second)
             if (j < first && matches(j))
                 first = j;
