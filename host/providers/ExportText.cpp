@@ -4,7 +4,6 @@
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
-
 namespace quillon::host::providers::exporttext {
 namespace {
 
