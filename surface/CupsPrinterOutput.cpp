@@ -57,6 +57,14 @@ std::string lastCupsError() {
     return text && *text ? std::string(text) : std::string("no reason given");
 }
 
+// A printer's name as the user sees it: "name", or "name/instance" for an instance of it.
+std::string nameOf(const cups_dest_t& destination) {
+    std::string name = destination.name;
+    if (destination.instance)
+        name += "/" + std::string(destination.instance);
+    return name;
+}
+
 // Never ask for a password on the terminal: a printer that wants one fails the job instead.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
@@ -230,12 +238,8 @@ std::vector<std::string> printerNames() {
     cups_dest_t* destinations = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        std::string name = destinations[i].name;
-        if (destinations[i].instance)
-            name += "/" + std::string(destinations[i].instance);
-        names.push_back(std::move(name));
-    }
+    for (int i = 0; i < count; ++i)
+        names.push_back(nameOf(destinations[i]));
     cupsFreeDests(count, destinations);
     return names;
 }
@@ -243,12 +247,7 @@ std::vector<std::string> printerNames() {
 std::string defaultPrinterName() {
     cupsSetPasswordCB2(noPassword, nullptr);
     const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
-    if (!destination)
-        return {};
-    std::string name = destination->name;
-    if (destination->instance)
-        name += "/" + std::string(destination->instance);
-    return name;
+    return destination ? nameOf(*destination) : std::string();
 }
 
 std::optional<PrinterSheets> printerSheets(const std::string& device) {

@@ -11,7 +11,6 @@ namespace quillon::surface {
 namespace {
 
 constexpr double SheetTolerance = 1.5; // millimetres
-constexpr int AutomaticBin = 7;
 
 } // namespace
 
@@ -47,7 +46,7 @@ bool PrinterDeviceCatalog::offersPaperSize(const std::string& device, int window
 }
 
 bool PrinterDeviceCatalog::offersPaperBin(const std::string& device, int windowsBinCode) const {
-    return windowsBinCode == AutomaticBin || printerOffersPaperBin(device, windowsBinCode);
+    return printerOffersPaperBin(device, windowsBinCode);
 }
 
 bool PrinterDeviceCatalog::offersDuplex(const std::string& device) const {
