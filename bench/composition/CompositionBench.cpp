@@ -14,8 +14,8 @@
 #include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/providers/DocumentLoader.h"
-#include "options/OptionTable.h"
 #include "options/clsOptions.h"
+#include "tests/support/DefaultOptions.h"
 
 #include <QGuiApplication>
 
@@ -133,19 +133,6 @@ const Source& source() {
     return loaded;
 }
 
-void setDefaultOptions() {
-    options::clsOptions& options = options::sharedOptions();
-    options = options::clsOptions();
-    for (const options::OptionSpec& row : options::optionTable())
-        options::setOptionValue(options, row, options::defaultValue(row));
-    for (const options::FontElement& element : options::fontElements())
-        options.Fonts.Add(element.Element,
-                          options::clsFont{element.Name, options::DefaultFontSize, element.Color,
-                                           element.Bold, element.Italic, element.Underline});
-    options.AddHeader(options::HeaderCodesKey, "{Component Name}", "{Blank}", "{Blank}");
-    options.AddHeader(options::FooterCodesKey, "{Blank}", "{Page Number}", "{Datetime}");
-}
-
 // One job: every module in turn, repeated until Lines lines are printed.
 std::size_t printListing(surface::PrintSurface& surface) {
     host::RunState& run = host::runState();
@@ -179,7 +166,7 @@ void BM_PrintCodeLines(benchmark::State& state) {
         state.SkipWithError("no VBA source to print");
         return;
     }
-    setDefaultOptions();
+    testing::setDefaultOptions();
     analysis::LoadKeywords();
     composition::initialiseIndenter();
     host::ErrorTrace::setEchoToStandardError(false);

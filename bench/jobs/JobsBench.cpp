@@ -10,9 +10,9 @@
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
-#include "options/OptionTable.h"
 #include "options/clsOptions.h"
 #include "platform/UserInterface.h"
+#include "tests/support/DefaultOptions.h"
 
 #include <QGuiApplication>
 
@@ -26,20 +26,6 @@
 using namespace quillon;
 
 namespace {
-
-void setDefaultOptions() {
-    options::clsOptions& options = options::sharedOptions();
-    options = options::clsOptions();
-    for (const options::OptionSpec& row : options::optionTable())
-        options::setOptionValue(options, row, options::defaultValue(row));
-    for (const options::FontElement& element : options::fontElements())
-        options.Fonts.Add(element.Element,
-                          options::clsFont{element.Name, options::DefaultFontSize, element.Color,
-                                           element.Bold, element.Italic, element.Underline});
-    options.AddHeader(options::HeaderCodesKey, "{Component Name}", "{Blank}", "{Blank}");
-    options.AddHeader(options::FooterCodesKey, "{Blank}", "{Page Number}", "{Datetime}");
-    options.ViewExportedFile = false;
-}
 
 // The host of a job: the four largest documents of the corpus, or the example project.
 struct Host {
@@ -90,7 +76,8 @@ const Host& largestDocuments() {
 void startHost(const std::shared_ptr<host::model::VBE>& vbe) {
     host::resetRunState();
     composition::resetComposition();
-    setDefaultOptions();
+    testing::setDefaultOptions();
+    options::sharedOptions().ViewExportedFile = false;
     platform::setUserInterface(std::make_unique<platform::HeadlessUserInterface>(false));
     host::ErrorTrace::setEchoToStandardError(false);
     if (analysis::Keywords().Count() == 0)

@@ -5,6 +5,7 @@
 #include "host/providers/MemoryHost.h"
 #include "platform/UserInterface.h"
 #include "surface/PrintSurface.h"
+#include "tests/support/DefaultOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace quillon::testing {
-
-// Every option at its default, without touching the registry.
-void setDefaultOptions();
 
 // A job as the drivers run it, on a letter-sized surface set up from the default options
 // (half-inch margins): the page flow handles the surface's events, a project "LedgerProject"
