@@ -1,51 +1,30 @@
 // quillon export, preview and print, run as the user runs them: exit codes, messages, files.
 
+#include "CommandTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
+using quillon::testing::Outcome;
+using quillon::testing::readFile;
 
 namespace {
-
-struct Outcome {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string example = std::string(QUILLON_SOURCE_DIR) + "/examples/Example.xls";
 
 class CommandJobs : public ::testing::Test {
 protected:
     CommandJobs() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-jobs-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "cannot create a temporary folder";
-        folder = pattern;
         // The desktop's opener, as far as the program asks it: every file has an application,
         // and opening one notes it in a file.
         fs::create_directories(folder / "bin");
         writeScript("xdg-mime", "echo viewer.desktop\n");
         writeScript("xdg-open", "echo \"$1\" >> \"" + (folder / "opened").string() + "\"\n");
     }
-    ~CommandJobs() override {
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-
     void writeScript(const std::string& name, const std::string& body) {
         const fs::path path = folder / "bin" / name;
         std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -54,31 +33,7 @@ protected:
 
     // Runs quillon with the hives in the test's folder and its own desktop opener.
     Outcome run(const std::vector<std::string>& args) {
-        const fs::path out = folder / "out.txt";
-        const fs::path err = folder / "err.txt";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("QUILLON_REGISTRY_DIR", (folder / "registry").c_str(), 1);
-            ::unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
-            const std::string path = (folder / "bin").string() + ":/usr/bin:/bin";
-            ::setenv("PATH", path.c_str(), 1);
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-                ::_exit(127);
-            const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Outcome outcome;
-        outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.Out = readFile(out);
-        outcome.Err = readFile(err);
-        return outcome;
+        return quillon::testing::runQuillon(args, folder, folder / "registry", folder / "bin");
     }
 
     std::string opened() const { return readFile(folder / "opened"); }
@@ -92,7 +47,8 @@ protected:
         return readFile(text);
     }
 
-    fs::path folder;
+    quillon::testing::TemporaryFolder temporary{"quillon-jobs"};
+    fs::path folder = temporary.path();
 };
 
 TEST_F(CommandJobs, exportsTheExampleAsPdfWithoutOpeningIt) {

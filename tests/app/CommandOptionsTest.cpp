@@ -1,70 +1,29 @@
 // The options and registry commands, run as the user runs them.
 
+#include "CommandTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
+using quillon::testing::Outcome;
+using quillon::testing::readFile;
 
 namespace {
 
-struct Outcome {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class CommandOptionsTest : public ::testing::Test {
 protected:
-    CommandOptionsTest() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-cli-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "cannot create a temporary folder";
-        folder = pattern;
-        registry = folder / "registry";
-    }
-    ~CommandOptionsTest() override {
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-
     // Runs quillon with the hives in the registry folder.
     Outcome run(const std::vector<std::string>& args) {
-        const fs::path out = folder / "out";
-        const fs::path err = folder / "err";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("QUILLON_REGISTRY_DIR", registry.c_str(), 1);
-            ::unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-                ::_exit(127);
-            const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+        return quillon::testing::runQuillon(args, folder, registry);
     }
 
-    fs::path folder;
-    fs::path registry;
+    quillon::testing::TemporaryFolder temporary{"quillon-cli"};
+    fs::path folder = temporary.path();
+    fs::path registry = folder / "registry";
 };
 
 TEST_F(CommandOptionsTest, setsAndGetsByRegistryNameAndRefusesWhatSavingWouldChange) {
