@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace quillon::options::registry {
@@ -202,7 +205,14 @@ RegistryResult HiveStore::open(bool forWriting) {
         // only read a machine-wide hive still open it.
         int persist = 1;
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-        result = exec("PRAGMA journal_mode=WAL");
+        // Reading the journal mode needs the file for a moment, and the last connection of
+        // another process holds it while it copies its log into the hive; this statement
+        // answers busy at once instead of waiting, so the wait is done here.
+        const auto giveUp =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMilliseconds);
+        while ((result = exec("PRAGMA journal_mode=WAL")) == RegistryResult::Busy &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (result == RegistryResult::Success)
             result = exec("PRAGMA synchronous=NORMAL");
         // The kept log is emptied when the last connection has copied it into the hive: left
