@@ -16,7 +16,7 @@
 
 namespace quillon::testing {
 
-void CompositionTest::SetUp() {
+void HeadlessHostTest::SetUp() {
     host::resetRunState();
     composition::resetComposition();
     setDefaultOptions();
@@ -30,14 +30,27 @@ void CompositionTest::SetUp() {
         ASSERT_TRUE(composition::loadKeywords());
     }
     ASSERT_TRUE(composition::initialiseIndenter());
-
     vbe = std::make_shared<host::providers::MemoryVBE>();
+    host::RunState& run = host::runState();
+    run.HostKind = host::HostKind::VBE;
+    run.HostVBE = vbe;
+}
+
+void HeadlessHostTest::TearDown() {
+    host::resetRunState();
+    composition::resetComposition();
+    host::ErrorTrace::setListener({});
+    platform::setUserInterface(nullptr);
+}
+
+void CompositionTest::SetUp() {
+    HeadlessHostTest::SetUp();
+    if (HasFatalFailure())
+        return;
     project = vbe->addProject({"LedgerProject", "Household ledger", "/nonexistent/Ledger.xls"});
     component =
         project->addComponent("modLedger", host::model::vbext_ct_StdModule, "Option Explicit\r\n");
     host::RunState& run = host::runState();
-    run.HostKind = host::HostKind::VBE;
-    run.HostVBE = vbe;
     run.CurrentProject = project;
     run.CurrentComponent = component;
     ASSERT_TRUE(composition::InitialisePrinter(surface));
@@ -46,10 +59,7 @@ void CompositionTest::SetUp() {
 
 void CompositionTest::TearDown() {
     surface.setEvents(nullptr);
-    host::resetRunState();
-    composition::resetComposition();
-    host::ErrorTrace::setListener({});
-    platform::setUserInterface(nullptr);
+    HeadlessHostTest::TearDown();
 }
 
 void CompositionTest::startJob() {

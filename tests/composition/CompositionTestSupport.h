@@ -16,10 +16,22 @@
 
 namespace quillon::testing {
 
+// A process as a job finds it: every option at its default, messages and error reports
+// recorded, the keywords and the indenter loaded, and an empty editor in memory as the host.
+class HeadlessHostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<host::providers::MemoryVBE> vbe;
+    platform::HeadlessUserInterface* ui = nullptr;
+    std::vector<host::ErrorReport> reports;
+};
+
 // A job as the drivers run it, on a letter-sized surface set up from the default options
 // (half-inch margins): the page flow handles the surface's events, a project "LedgerProject"
-// with the component "modLedger" is being printed, messages and error reports are recorded.
-class CompositionTest : public ::testing::Test {
+// with the component "modLedger" is being printed.
+class CompositionTest : public HeadlessHostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,11 +56,8 @@ protected:
 
     surface::PrintSurface surface;
     composition::PageFlowEvents events;
-    std::shared_ptr<host::providers::MemoryVBE> vbe;
     std::shared_ptr<host::providers::MemoryProject> project;
     std::shared_ptr<host::providers::MemoryComponent> component;
-    platform::HeadlessUserInterface* ui = nullptr;
-    std::vector<host::ErrorReport> reports;
 };
 
 // A temporary folder removed with the object.

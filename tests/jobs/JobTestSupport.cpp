@@ -1,9 +1,5 @@
 #include "JobTestSupport.h"
 
-#include "analysis/basKeywords.h"
-#include "composition/CompositionState.h"
-#include "composition/IndenterOptions.h"
-#include "host/RunState.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
@@ -12,24 +8,10 @@
 namespace quillon::testing {
 
 void JobTest::SetUp() {
-    host::resetRunState();
-    composition::resetComposition();
-    setDefaultOptions();
+    HeadlessHostTest::SetUp();
+    if (HasFatalFailure())
+        return;
     options::sharedOptions().ViewExportedFile = false;
-    auto headless = std::make_unique<platform::HeadlessUserInterface>(false);
-    ui = headless.get();
-    platform::setUserInterface(std::move(headless));
-    host::ErrorTrace::setEchoToStandardError(false);
-    host::ErrorTrace::setListener(
-        [this](const host::ErrorReport& report) { reports.push_back(report); });
-    if (analysis::Keywords().Count() == 0) {
-        ASSERT_TRUE(composition::loadKeywords());
-    }
-    ASSERT_TRUE(composition::initialiseIndenter());
-    vbe = std::make_shared<host::providers::MemoryVBE>();
-    host::RunState& run = host::runState();
-    run.HostKind = host::HostKind::VBE;
-    run.HostVBE = vbe;
     window().setSavesOptionsOnUnload(false);
 }
 
@@ -37,10 +19,7 @@ void JobTest::TearDown() {
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
-    host::resetRunState();
-    composition::resetComposition();
-    host::ErrorTrace::setListener({});
-    platform::setUserInterface(nullptr);
+    HeadlessHostTest::TearDown();
 }
 
 std::shared_ptr<host::providers::MemoryProject> JobTest::addProject(const std::string& name,

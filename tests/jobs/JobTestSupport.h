@@ -5,6 +5,7 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "platform/UserInterface.h"
 #include "surface/Document.h"
+#include "tests/composition/CompositionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace quillon::testing {
 
 // A VBE host in memory with the default options, messages and error reports recorded, and the
 // preview window of a fresh process.
-class JobTest : public ::testing::Test {
+class JobTest : public HeadlessHostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -41,10 +42,6 @@ protected:
     // The page's text in the header or the footer.
     std::string bandText(int page, surface::RunRole role);
     std::vector<std::string> messages() const;
-
-    std::shared_ptr<host::providers::MemoryVBE> vbe;
-    platform::HeadlessUserInterface* ui = nullptr;
-    std::vector<host::ErrorReport> reports;
 };
 
 // A module of procedures: name, and the lines of its body between the declaration and End.
