@@ -1,8 +1,8 @@
 #include "analysis/basKeywords.h"
 
 #include "analysis/basResources.h"
-#include "host/ErrorTrace.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ const KeywordSet& Keywords() {
 }
 
 bool LoadKeywords() {
-    host::ErrorTrace trace("basKeywords", "LoadKeywords");
+    platform::ErrorTrace trace("basKeywords", "LoadKeywords");
     KeywordSet words;
     const bool loaded = trace.run([&] {
         trace.Checkpoint("Load the keywords from the string table");

@@ -2,7 +2,7 @@
 
 #include "analysis/basKeywords.h"
 #include "analysis/basParse_p.h"
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
 
 #include <string>
@@ -56,7 +56,7 @@ std::size_t lineEndFrom(std::string_view text, std::size_t from) {
 // characters of GetNextChar; the scan goes by bytes, which is the same thing wherever a token is
 // made of ASCII characters, since no byte of a longer character is ASCII.
 bool tokenize(std::string_view text, std::string_view line, std::vector<std::string_view>& tokens,
-              std::size_t room, host::ErrorTrace& trace) {
+              std::size_t room, platform::ErrorTrace& trace) {
     const std::size_t size = text.size();
     // The byte at i, or a carriage return past the end, as GetNextChar gives once text is used up.
     const auto byteAt = [&](std::size_t i) { return i < size ? text[i] : '\r'; };
@@ -115,7 +115,7 @@ bool tokenize(std::string_view text, std::string_view line, std::vector<std::str
             if (tokens.size() + 1 >= room) {
                 const std::string message = "Tokens overflow for string = " + std::string(line);
                 trace.Checkpoint(message);
-                trace.ReportError(host::SeverityFault, message);
+                trace.ReportError(platform::SeverityFault, message);
                 tokens.emplace_back();
                 return false;
             }
@@ -147,7 +147,7 @@ std::string_view GetNextChar(std::string_view& rest) {
 namespace detail {
 
 bool parseVBString(std::string_view line, std::vector<std::string_view>& tokens, std::size_t room) {
-    host::ErrorTrace trace("basParse", "ParseVBString");
+    platform::ErrorTrace trace("basParse", "ParseVBString");
     tokens.clear();
     const std::string_view text = withoutTrailingBlanks(line);
     if (text.empty())

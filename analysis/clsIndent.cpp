@@ -1,6 +1,6 @@
 #include "analysis/clsIndent.h"
 
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -138,7 +138,7 @@ const IndentSettings& clsIndent::settings() const {
 }
 
 bool clsIndent::Initialise() {
-    host::ErrorTrace trace("clsIndent", "Initialise");
+    platform::ErrorTrace trace("clsIndent", "Initialise");
     return trace.runVoid([&] {
         trace.Checkpoint("Build the keyword lists");
         m_indentKeywords.assign({"If", "ElseIf", "Else", "#If", "#ElseIf", "#Else", "Select Case",
@@ -173,7 +173,7 @@ bool clsIndent::IsRem(std::string_view text, std::size_t position) {
 
 bool clsIndent::CheckLine(std::string_view sLine, int& miIndentNext, int& iOutdentThis,
                           bool& bProcStart, bool& bFirstProcLine) {
-    host::ErrorTrace trace("clsIndent", "CheckLine");
+    platform::ErrorTrace trace("clsIndent", "CheckLine");
     return trace.runVoid(
         [&] { checkStatement(sLine, miIndentNext, iOutdentThis, bProcStart, bFirstProcLine); });
 }
@@ -266,7 +266,7 @@ std::string clsIndent::IndentLine(std::string_view InputLine) {
 }
 
 void clsIndent::IndentLine(std::string_view InputLine, std::string& line) {
-    host::ErrorTrace trace("clsIndent", "IndentLine");
+    platform::ErrorTrace trace("clsIndent", "IndentLine");
     line.clear();
     if (!trace.runVoid([&] {
             const int width = std::clamp(settings().TabSize(), 0, MaxWidth);

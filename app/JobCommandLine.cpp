@@ -6,7 +6,6 @@
 #include "app/ProgressLine.h"
 #include "codemodel/Members.h"
 #include "export/basExport.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
 #include "jobs/frmIndexProgress.h"
@@ -14,6 +13,7 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 #include "surface/PagePainter.h"
 
@@ -326,17 +326,17 @@ private:
 class Outcome {
 public:
     explicit Outcome(ProgressLine* progress) {
-        host::ErrorTrace::setEchoToStandardError(false);
-        host::ErrorTrace::setListener([this, progress](const host::ErrorReport& report) {
+        platform::ErrorTrace::setEchoToStandardError(false);
+        platform::ErrorTrace::setListener([this, progress](const platform::ErrorReport& report) {
             ++m_reports;
             if (progress)
                 progress->clear();
-            std::cerr << host::describe(report) << std::endl;
+            std::cerr << platform::describe(report) << std::endl;
         });
     }
     ~Outcome() {
-        host::ErrorTrace::setListener({});
-        host::ErrorTrace::setEchoToStandardError(true);
+        platform::ErrorTrace::setListener({});
+        platform::ErrorTrace::setEchoToStandardError(true);
     }
     Outcome(const Outcome&) = delete;
     Outcome& operator=(const Outcome&) = delete;

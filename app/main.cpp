@@ -1,7 +1,7 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
-#include "host/Version.h"
 #include "platform/LargeBuffer.h"
+#include "platform/Version.h"
 
 #include <QGuiApplication>
 
@@ -18,7 +18,7 @@ namespace {
 using namespace quillon;
 
 void printHelp() {
-    std::cout << host::ApplicationCaption
+    std::cout << platform::ApplicationCaption
               << " - prints, previews and exports VBA source code as beautiful pages.\n\n"
                  "Usage: quillon COMMAND [ARGUMENTS]\n\n"
                  "Commands:\n";
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     const std::string& first = args.front();
     if (first == "--version" || first == "-V") {
-        std::cout << host::ApplicationCaption << std::endl;
+        std::cout << platform::ApplicationCaption << std::endl;
         return app::ExitOk;
     }
     if (first == "--help" || first == "-h" || first == "help") {

@@ -2,11 +2,11 @@
 
 #include "codemodel/basMembers.h"
 #include "codemodel/basMembers_p.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
-#include "host/Version.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ void warnAmbiguousName(std::string_view name) {
     platform::MessageBoxRequest request;
     request.Text = "Ambiguous member name '" + std::string(name) +
                    "' detected. \r\rExample:\r\rSub a()\rEnd Sub\r\rFunction a()\rEnd Function\r";
-    request.Title = std::string(host::ApplicationTitle);
+    request.Title = std::string(platform::ApplicationTitle);
     request.Icon = platform::MessageIcon::Warning;
     platform::userInterface().messageBox(request);
 }
@@ -51,7 +51,7 @@ void Members::clear() {
 }
 
 bool Members::Refresh() {
-    host::ErrorTrace trace("Members", "Refresh");
+    platform::ErrorTrace trace("Members", "Refresh");
     clear();
     return trace.runVoid([&] {
         if (!m_module)

@@ -4,9 +4,9 @@
 #include "codemodel/MemberWorkTable.h"
 #include "codemodel/Members.h"
 #include "codemodel/basMembers_p.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 
 #include <cstdlib>
@@ -75,7 +75,7 @@ ProcDetails readProcDetails(const host::model::ModuleCode& module, std::string_v
 
 bool GetProcDetails(const host::model::ModuleCode* module, std::string_view name, ProcKind kind,
                     ProcDetails& details) {
-    host::ErrorTrace trace("basMembers", "GetProcDetails");
+    platform::ErrorTrace trace("basMembers", "GetProcDetails");
     return trace.run([&] {
         if (!module)
             return false;
@@ -86,7 +86,7 @@ bool GetProcDetails(const host::model::ModuleCode* module, std::string_view name
 }
 
 MemberKind GetProcKind(std::string_view text) {
-    host::ErrorTrace trace("basMembers", "GetProcKind");
+    platform::ErrorTrace trace("basMembers", "GetProcKind");
     return trace.run(
         [&] {
             const std::vector<std::string_view> words = firstWords(firstLine(text), 2);
@@ -100,7 +100,7 @@ MemberKind GetProcKind(std::string_view text) {
 }
 
 MemberScope GetProcScope(std::string_view text) {
-    host::ErrorTrace trace("basMembers", "GetProcScope");
+    platform::ErrorTrace trace("basMembers", "GetProcScope");
     return trace.run(
         [&] {
             const std::vector<std::string_view> words = firstWords(firstLine(text), 1);
@@ -114,7 +114,7 @@ MemberScope GetProcScope(std::string_view text) {
 }
 
 bool HasCode(const host::model::ModuleCode* module) {
-    host::ErrorTrace trace("basMembers", "HasCode");
+    platform::ErrorTrace trace("basMembers", "HasCode");
     return trace.run([&] {
         if (!module)
             return false;
@@ -128,13 +128,13 @@ bool HasCode(const host::model::ModuleCode* module) {
 }
 
 bool IsProjectProtected(const host::model::VBProject* project) {
-    host::ErrorTrace trace("basMembers", "IsProjectProtected");
+    platform::ErrorTrace trace("basMembers", "IsProjectProtected");
     return trace.run(
         [&] { return project && project->Protection() == host::model::vbext_pp_locked; });
 }
 
 std::string ProjectVersion(const host::model::VBProject* project) {
-    host::ErrorTrace trace("basMembers", "ProjectVersion");
+    platform::ErrorTrace trace("basMembers", "ProjectVersion");
     return trace.run([&] {
         std::string major, minor, revision;
         const std::string path = project ? project->Filename() : std::string();
@@ -164,7 +164,7 @@ std::string ProjectVersion(const host::model::VBProject* project) {
 bool AddMemberToList(std::string_view name, std::int32_t startLine, std::int32_t lineCount,
                      std::int32_t bodyStartLine, int kind, std::string_view kindName, int scope,
                      std::string_view componentName, int componentType) {
-    host::ErrorTrace trace("basMembers", "AddMemberToList");
+    platform::ErrorTrace trace("basMembers", "AddMemberToList");
     return trace.runVoid([&] {
         memberWorkTable(host::runState().HostKind)
             .Add({startLine, lineCount, bodyStartLine, std::string(name), kind,
@@ -174,7 +174,7 @@ bool AddMemberToList(std::string_view name, std::int32_t startLine, std::int32_t
 
 bool AddComponentMembersToPrintList(const std::shared_ptr<host::model::VBComponent>& component,
                                     std::string_view selectionKey) {
-    host::ErrorTrace trace("basMembers", "AddComponentMembersToPrintList");
+    platform::ErrorTrace trace("basMembers", "AddComponentMembersToPrintList");
     return trace.runVoid([&] {
         if (!component)
             return;

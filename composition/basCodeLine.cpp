@@ -1,18 +1,18 @@
 #include "composition/basCodeLine.h"
 
-#include "analysis/TextRoutines.h"
 #include "analysis/basParse.h"
 #include "analysis/clsIndent.h"
 #include "composition/CompositionState.h"
 #include "composition/basFonts.h"
 #include "composition/basPageFlow.h"
 #include "composition/clsDrawConnections.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
+#include "platform/TextRoutines.h"
 #include "surface/Picture.h"
 #include "surface/PrintSurface.h"
 
@@ -187,7 +187,7 @@ std::string withoutBlanks(std::string_view text) {
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> markers) {
     for (std::string_view marker : markers)
-        if (analysis::Contains(text, marker))
+        if (platform::Contains(text, marker))
             return true;
     return false;
 }
@@ -205,9 +205,9 @@ std::string activeProjectFile() {
 // The picture file a comment's <Img SRC=...> tag names: as written, or beside the project's
 // document; folders separated by "\" are tried with "/" too. Empty when none exists.
 std::string imagePath(std::string_view comment) {
-    std::string path = analysis::TextAfter(comment, "<Img ");
-    path = analysis::TextAfter(path, "SRC=");
-    path = analysis::TextBefore(path, ">");
+    std::string path = platform::TextAfter(comment, "<Img ");
+    path = platform::TextAfter(path, "SRC=");
+    path = platform::TextBefore(path, ">");
     if (!path.empty() && path.front() == '"')
         path.erase(0, 1);
     if (!path.empty() && path.back() == '"')
@@ -217,7 +217,7 @@ std::string imagePath(std::string_view comment) {
     std::vector<std::string> candidates = {path};
     const std::string document = activeProjectFile();
     if (!document.empty())
-        candidates.push_back(analysis::ParseFileName(document, analysis::FilePart::DriveFolder) +
+        candidates.push_back(platform::ParseFileName(document, platform::FilePart::DriveFolder) +
                              path);
     for (std::string candidate : candidates) {
         if (host::FileExists(candidate))
@@ -263,7 +263,7 @@ void printComment(std::string_view token) {
     }
     ApplyStyle("Comment Text");
     printWords(token);
-    if (directive && analysis::Contains(token, "<Img"))
+    if (directive && platform::Contains(token, "<Img"))
         printImageTag(token);
 }
 
@@ -367,7 +367,7 @@ std::string nameOf(const auto& object) {
 
 void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine) {
     (void)flag;
-    host::ErrorTrace trace("basCodeLine", "PrintCodeLine");
+    platform::ErrorTrace trace("basCodeLine", "PrintCodeLine");
     trace.runVoid([&] {
         if (host::runState().CancelRequested)
             return;
@@ -404,7 +404,7 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
 }
 
 void PrintLineNumber() {
-    host::ErrorTrace trace("basCodeLine", "PrintLineNumber");
+    platform::ErrorTrace trace("basCodeLine", "PrintLineNumber");
     trace.runVoid([&] {
         CompositionState& state = compositionState();
         state.LineNumberWidth = 0;
@@ -482,7 +482,7 @@ std::string pictureRtf(const std::string& path, double indentTwips, int alignmen
 
 bool PrintPicture(double x, const std::string& path, bool imageTag) {
     (void)imageTag;
-    host::ErrorTrace trace("basCodeLine", "PrintPicture");
+    platform::ErrorTrace trace("basCodeLine", "PrintPicture");
     return trace.runVoid([&] {
         host::RunState& run = host::runState();
         surface::PrintSurface& surface = printSurface();
@@ -491,7 +491,7 @@ bool PrintPicture(double x, const std::string& path, bool imageTag) {
                                           ? nameOf(run.CurrentAccessModule)
                                           : nameOf(run.CurrentComponent);
         run.TocEntries.push_back(nameOf(run.CurrentProject) + "\t" + component + "\t" +
-                                 analysis::ParseFileName(path, analysis::FilePart::FileName) +
+                                 platform::ParseFileName(path, platform::FilePart::FileName) +
                                  "\tImage\t" + std::to_string(surface.CurrentPage()));
         if (!run.ExportFileName.empty() && options.ExportFormat != ExportFormatPdf) {
             if (options.ExportFormat != ExportFormatRtf)
@@ -536,7 +536,7 @@ std::string_view GetNextToken(const std::vector<std::string_view>& tokens, int& 
 }
 
 int GetNextCharHeight() {
-    host::ErrorTrace trace("basCodeLine", "GetNextCharHeight");
+    platform::ErrorTrace trace("basCodeLine", "GetNextCharHeight");
     return trace.run(
         [] { return static_cast<int>(std::nearbyint(printSurface().TextHeight("A"))); }, 0);
 }

@@ -1,19 +1,19 @@
 #include "composition/basDecorations.h"
 
-#include "analysis/TextRoutines.h"
 #include "codemodel/basMembers.h"
 #include "composition/CompositionState.h"
 #include "composition/basCodeLine.h"
 #include "composition/basFonts.h"
 #include "composition/basPageFlow.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 #include "surface/Colors.h"
 #include "surface/Picture.h"
 #include "surface/PrintSurface.h"
@@ -93,7 +93,7 @@ bool readWholeFile(const std::string& path, std::string& text, FileProblem& prob
 void showCoverSheetFailure(int number, const std::string& description) {
     platform::MessageBoxRequest request;
     request.Text = std::string(CoverSheetFailure) + std::to_string(number) + " - " + description;
-    request.Title = std::string(host::ApplicationTitle);
+    request.Title = std::string(platform::ApplicationTitle);
     request.Icon = platform::MessageIcon::Critical;
     request.SystemModal = true;
     platform::userInterface().messageBox(request);
@@ -101,7 +101,7 @@ void showCoverSheetFailure(int number, const std::string& description) {
 
 void renderCoverText(surface::PrintSurface& surface, std::string_view fileName,
                      const std::string& text) {
-    if (analysis::EndsWith(fileName, ".rtf")) {
+    if (platform::EndsWith(fileName, ".rtf")) {
         // Nothing read (a web address, or a file that could not be opened): an empty page.
         if (text.empty())
             return;
@@ -110,7 +110,7 @@ void renderCoverText(surface::PrintSurface& surface, std::string_view fileName,
             showCoverSheetFailure(ErrInvalidFileFormat, surface.ErrorDescription());
         return;
     }
-    if (!analysis::EndsWith(fileName, ".txt"))
+    if (!platform::EndsWith(fileName, ".txt"))
         return;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find("\r\n", start);
@@ -160,19 +160,19 @@ std::string fillCoverSheet(std::string text, bool rtf) {
     // Without a project (the Access host has none) its placeholders are left empty.
     const std::shared_ptr<host::model::VBProject> project = wantsProject ? coverProject() : nullptr;
     if (wantsProject) {
-        analysis::replaceAll(text, "<Project Name>", value(project ? project->Description() : ""));
-        analysis::replaceAll(text, "<Project Version>",
+        platform::replaceAll(text, "<Project Name>", value(project ? project->Description() : ""));
+        platform::replaceAll(text, "<Project Version>",
                              value(project ? codemodel::ProjectVersion(project.get()) : ""));
     }
-    analysis::replaceAll(text, "<Today>", value(generalDate()));
+    platform::replaceAll(text, "<Today>", value(generalDate()));
     return text;
 }
 
 bool PrintCverSheet() {
-    host::ErrorTrace trace("basDecorations", "PrintCverSheet");
+    platform::ErrorTrace trace("basDecorations", "PrintCverSheet");
     return trace.runVoid([&] {
         const std::string fileName(
-            analysis::trimBlanks(options::sharedOptions().CoverSheetFileName));
+            platform::trimBlanks(options::sharedOptions().CoverSheetFileName));
         if (fileName.empty())
             return;
         surface::PrintSurface& surface = printSurface();
@@ -191,12 +191,12 @@ bool PrintCverSheet() {
                        monochrome ? Black : surface::windowsRgb(0, 0, 255), true, false, false);
 
         std::string text;
-        if (!analysis::StartsWith(fileName, "http:")) {
+        if (!platform::StartsWith(fileName, "http:")) {
             trace.Checkpoint("Read the cover sheet file");
             FileProblem problem;
             if (readWholeFile(fileName, text, problem)) {
                 trace.Checkpoint("Fill in the cover sheet");
-                text = fillCoverSheet(std::move(text), analysis::EndsWith(fileName, ".rtf"));
+                text = fillCoverSheet(std::move(text), platform::EndsWith(fileName, ".rtf"));
             } else {
                 text.clear();
                 showCoverSheetFailure(problem.Number, problem.Description);
@@ -208,9 +208,9 @@ bool PrintCverSheet() {
 }
 
 bool PrintWaterMark() {
-    host::ErrorTrace trace("basDecorations", "PrintWaterMark");
+    platform::ErrorTrace trace("basDecorations", "PrintWaterMark");
     return trace.runVoid([&] {
-        const std::string file(analysis::trimBlanks(options::sharedOptions().WatermarkBitmapFile));
+        const std::string file(platform::trimBlanks(options::sharedOptions().WatermarkBitmapFile));
         if (file.empty())
             return;
         surface::PrintSurface& surface = printSurface();
@@ -240,7 +240,7 @@ bool PrintWaterMark() {
 }
 
 bool DrawProcSeparatorLine() {
-    host::ErrorTrace trace("basDecorations", "DrawProcSeparatorLine");
+    platform::ErrorTrace trace("basDecorations", "DrawProcSeparatorLine");
     return trace.runVoid([&] {
         if (host::runState().CancelRequested)
             return;

@@ -1,8 +1,8 @@
 #include "composition/basFonts.h"
 
 #include "composition/CompositionState.h"
-#include "host/ErrorTrace.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "surface/PrintSurface.h"
 #include "surface/StyleCollection.h"
 
@@ -23,7 +23,7 @@ void SetSurfaceFont(surface::PrintSurface& surface, const std::string& name, dou
 }
 
 bool SetFonts(std::string_view element) {
-    host::ErrorTrace trace("basFonts", "SetFonts");
+    platform::ErrorTrace trace("basFonts", "SetFonts");
     return trace.run([&] {
         surface::PrintSurface& surface = printSurface();
         const options::clsOptions& options = options::sharedOptions();
@@ -37,7 +37,7 @@ bool SetFonts(std::string_view element) {
 }
 
 bool DefineStyle(std::string_view element) {
-    host::ErrorTrace trace("basFonts", "DefineStyle");
+    platform::ErrorTrace trace("basFonts", "DefineStyle");
     return trace.run([&] {
         if (!SetFonts(element))
             return false;

@@ -2,10 +2,10 @@
 
 #include "composition/CompositionState.h"
 #include "composition/basFonts.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "surface/PrintSurface.h"
 
 #include <QDate>
@@ -115,21 +115,21 @@ std::string GetMacroValue(std::string_view text) {
 }
 
 std::string GetHeaderText() {
-    host::ErrorTrace trace("basHeaderFooter", "GetHeaderText");
+    platform::ErrorTrace trace("basHeaderFooter", "GetHeaderText");
     return trace.run(
         [] { return expand(options::sharedOptions().HeaderCodes(options::HeaderCodesKey)); },
         std::string());
 }
 
 std::string GetFooterText() {
-    host::ErrorTrace trace("basHeaderFooter", "GetFooterText");
+    platform::ErrorTrace trace("basHeaderFooter", "GetFooterText");
     return trace.run(
         [] { return expand(options::sharedOptions().HeaderCodes(options::FooterCodesKey)); },
         std::string());
 }
 
 bool PrintPageHeaderFooter() {
-    host::ErrorTrace trace("basHeaderFooter", "PrintPageHeaderFooter");
+    platform::ErrorTrace trace("basHeaderFooter", "PrintPageHeaderFooter");
     return trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         const int section = host::runState().HeaderFooterSection;

@@ -5,9 +5,9 @@
 #include "composition/basDecorations.h"
 #include "composition/basHeaderFooter.h"
 #include "composition/clsDrawConnections.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 
 #include <string_view>
 
@@ -53,7 +53,7 @@ void newPageOrColumn(surface::PrintSurface& surface) {
 } // namespace
 
 void NewPage() {
-    host::ErrorTrace trace("basPageFlow", "NewPage");
+    platform::ErrorTrace trace("basPageFlow", "NewPage");
     trace.runVoid([&] {
         host::RunState& run = host::runState();
         // The watermark goes beneath a page's text: on a page that holds nothing yet, or by the
@@ -68,7 +68,7 @@ void NewPage() {
 }
 
 void NewColumn() {
-    host::ErrorTrace trace("basPageFlow", "NewColumn");
+    platform::ErrorTrace trace("basPageFlow", "NewColumn");
     trace.runVoid([&] {
         host::RunState& run = host::runState();
         if (run.AtFreshPage)
@@ -79,7 +79,7 @@ void NewColumn() {
 }
 
 void PrepareNewPage() {
-    host::ErrorTrace trace("basPageFlow", "PrepareNewPage");
+    platform::ErrorTrace trace("basPageFlow", "PrepareNewPage");
     trace.runVoid([&] {
         CompositionState& state = compositionState();
         if (state.PageStartBusy)
@@ -96,7 +96,7 @@ void PrepareNewPage() {
 }
 
 void keepMemberTogether(int lineCount) {
-    host::ErrorTrace trace("basPageFlow", "keepMemberTogether");
+    platform::ErrorTrace trace("basPageFlow", "keepMemberTogether");
     trace.runVoid([&] {
         if (!options::sharedOptions().KeepProcLinesTogether)
             return;
@@ -109,7 +109,7 @@ void keepMemberTogether(int lineCount) {
 }
 
 void onSurfaceNewPage() {
-    host::ErrorTrace trace("basPageFlow", "onSurfaceNewPage");
+    platform::ErrorTrace trace("basPageFlow", "onSurfaceNewPage");
     trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         if (surface.PageCount() > 0)
@@ -127,7 +127,7 @@ void onSurfaceNewPage() {
 }
 
 void onSurfaceNewColumn() {
-    host::ErrorTrace trace("basPageFlow", "onSurfaceNewColumn");
+    platform::ErrorTrace trace("basPageFlow", "onSurfaceNewColumn");
     trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         surface.RefreshArea();
@@ -139,7 +139,7 @@ void onSurfaceNewColumn() {
 }
 
 void onSurfaceAfterFooter() {
-    host::ErrorTrace trace("basPageFlow", "onSurfaceAfterFooter");
+    platform::ErrorTrace trace("basPageFlow", "onSurfaceAfterFooter");
     trace.runVoid([&] {
         if (clsDrawConnections* drawer = existingConnectionDrawer())
             drawer->finishPage();
@@ -207,7 +207,7 @@ void UpdateStatusMember(const std::string& text) {
 }
 
 void UpdateStatusPage(std::optional<int> page) {
-    host::ErrorTrace trace("basPageFlow", "UpdateStatusPage");
+    platform::ErrorTrace trace("basPageFlow", "UpdateStatusPage");
     trace.runVoid([&] {
         const surface::PrintSurface* surface = host::runState().PrintSurface;
         if (!surface)

@@ -1,13 +1,13 @@
 #include "composition/basPrinterInit.h"
 
-#include "analysis/TextRoutines.h"
 #include "composition/CompositionState.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "options/OptionValue.h"
 #include "options/basPrinterSetup.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "surface/Colors.h"
 #include "surface/PrintSurface.h"
 
@@ -40,7 +40,7 @@ template <class Enum> Enum inRange(int value, Enum last, Enum fallback) {
 }
 
 void setMargins(surface::PrintSurface& surface, const options::clsOptions& options,
-                host::ErrorTrace& trace) {
+                platform::ErrorTrace& trace) {
     const auto twips = [&](double margin) {
         return options::CalculateMarginInTwips(options::formatDouble(margin),
                                                options.MeasuringSystem);
@@ -60,7 +60,7 @@ void setMargins(surface::PrintSurface& surface, const options::clsOptions& optio
 }
 
 void setZoom(surface::PrintSurface& surface, const options::clsOptions& options,
-             host::ErrorTrace& trace) {
+             platform::ErrorTrace& trace) {
     trace.Checkpoint("Set ZoomMax = 100");
     surface.setZoomMax(100);
     trace.Checkpoint("Set ZoomMin = 25");
@@ -80,7 +80,7 @@ void setZoom(surface::PrintSurface& surface, const options::clsOptions& options,
 
 // Border, pen, paragraph, preview colours and scale.
 void setAppearance(surface::PrintSurface& surface, const options::clsOptions& options,
-                   host::ErrorTrace& trace) {
+                   platform::ErrorTrace& trace) {
     trace.Checkpoint("Set PageBorder = " + std::to_string(options.PageBorder));
     surface.setPageBorder(
         inRange(options.PageBorder, surface::BorderStyle::All, surface::BorderStyle::TopAndBottom));
@@ -107,12 +107,12 @@ void setPrintRangeDialog(PrintRangeDialog* dialog) {
 }
 
 bool InitialisePrinter(surface::PrintSurface& surface) {
-    host::ErrorTrace trace("basPrinterInit", "InitialisePrinter");
+    platform::ErrorTrace trace("basPrinterInit", "InitialisePrinter");
     return trace.runVoid([&] {
         const options::clsOptions& options = options::sharedOptions();
         host::runState().PrintSurface = &surface;
 
-        const std::string device(analysis::trimBlanks(options.Device));
+        const std::string device(platform::trimBlanks(options.Device));
         trace.Checkpoint("Set Device = " + device);
         if (!surface.setDevice(device)) {
             surface.clearError();
@@ -150,7 +150,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
 
 bool GetPrintParameters(long windowHandle, int& firstPage, int& lastPage, int& copies) {
     (void)windowHandle;
-    host::ErrorTrace trace("basPrinterInit", "GetPrintParameters");
+    platform::ErrorTrace trace("basPrinterInit", "GetPrintParameters");
     return trace.run(
         [&] {
             surface::PrintSurface& surface = printSurface();

@@ -1,9 +1,9 @@
 #include "composition/clsDrawConnections.h"
 
-#include "analysis/TextRoutines.h"
 #include "composition/CompositionState.h"
-#include "host/ErrorTrace.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 #include "surface/PrintSurface.h"
 
@@ -120,8 +120,8 @@ std::int32_t roundedTwips(double value) {
 } // namespace
 
 bool isBlockIf(std::string_view line) {
-    const std::string_view trimmed = analysis::trimBlanks(line);
-    if (!analysis::StartsWith(trimmed, "If ") && !analysis::StartsWith(trimmed, "#If "))
+    const std::string_view trimmed = platform::trimBlanks(line);
+    if (!platform::StartsWith(trimmed, "If ") && !platform::StartsWith(trimmed, "#If "))
         return true;
     std::string code = " ";
     for (std::size_t i = 0; i < trimmed.size(); ++i) {
@@ -149,9 +149,9 @@ clsDrawConnections::clsDrawConnections()
 
 void clsDrawConnections::FilterConnectionKeyword(std::string_view SourceLine,
                                                  std::string_view Keyword) {
-    host::ErrorTrace trace("clsDrawConnections", "FilterConnectionKeyword");
+    platform::ErrorTrace trace("clsDrawConnections", "FilterConnectionKeyword");
     trace.runVoid([&] {
-        const std::string_view line = analysis::trimBlanks(SourceLine);
+        const std::string_view line = platform::trimBlanks(SourceLine);
         if (line.empty())
             return;
         // Words are split at every single blank: two blanks in a row give an empty second word.
@@ -175,7 +175,7 @@ void clsDrawConnections::FilterConnectionKeyword(std::string_view SourceLine,
 
 bool clsDrawConnections::PushKeyword(std::string_view Keyword, bool StartKeyword,
                                      bool MiddleKeyword, bool EndKeyword) {
-    host::ErrorTrace trace("clsDrawConnections", "PushKeyword");
+    platform::ErrorTrace trace("clsDrawConnections", "PushKeyword");
     return trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         surface.RefreshArea();
@@ -215,7 +215,7 @@ void clsDrawConnections::drawPending(clsConnection& entry) {
 }
 
 void clsDrawConnections::PopKeyword() {
-    host::ErrorTrace trace("clsDrawConnections", "PopKeyword");
+    platform::ErrorTrace trace("clsDrawConnections", "PopKeyword");
     trace.runVoid([&] {
         if (m_tos < 0)
             return;
@@ -227,7 +227,7 @@ void clsDrawConnections::PopKeyword() {
 }
 
 void clsDrawConnections::Unstack() {
-    host::ErrorTrace trace("clsDrawConnections", "Unstack");
+    platform::ErrorTrace trace("clsDrawConnections", "Unstack");
     trace.runVoid([&] {
         if (m_tos < 0 || !m_stack[static_cast<std::size_t>(m_tos)].isEndKeyword)
             return;
@@ -242,7 +242,7 @@ void clsDrawConnections::Unstack() {
 }
 
 void clsDrawConnections::UnstackAll() {
-    host::ErrorTrace trace("clsDrawConnections", "UnstackAll");
+    platform::ErrorTrace trace("clsDrawConnections", "UnstackAll");
     trace.runVoid([&] {
         while (m_tos >= 0)
             PopKeyword();
@@ -252,7 +252,7 @@ void clsDrawConnections::UnstackAll() {
 
 void clsDrawConnections::AdjustCoordinates(int AdjustmentReason) {
     (void)AdjustmentReason; // columns and pages move the same way
-    host::ErrorTrace trace("clsDrawConnections", "AdjustCoordinates");
+    platform::ErrorTrace trace("clsDrawConnections", "AdjustCoordinates");
     trace.runVoid([&] {
         const std::int32_t top = roundedTwips(printSurface().MarginTop());
         for (int i = m_tos; i >= 0; --i) {
@@ -265,7 +265,7 @@ void clsDrawConnections::AdjustCoordinates(int AdjustmentReason) {
 }
 
 void clsDrawConnections::finishPage() {
-    host::ErrorTrace trace("clsDrawConnections", "finishPage");
+    platform::ErrorTrace trace("clsDrawConnections", "finishPage");
     trace.runVoid([&] {
         for (int i = 0; i <= m_tos; ++i)
             drawPending(m_stack[static_cast<std::size_t>(i)]);
@@ -273,7 +273,7 @@ void clsDrawConnections::finishPage() {
 }
 
 bool clsDrawConnections::DrawConnections() {
-    host::ErrorTrace trace("clsDrawConnections", "DrawConnections");
+    platform::ErrorTrace trace("clsDrawConnections", "DrawConnections");
     return trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
         const options::clsOptions& options = options::sharedOptions();

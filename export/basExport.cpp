@@ -1,22 +1,22 @@
 #include "export/basExport.h"
 
-#include "analysis/TextRoutines.h"
 #include "export/DesktopOpener.h"
-#include "host/ErrorTrace.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 namespace quillon::exporting {
 namespace {
 
-using analysis::FilePart;
-using analysis::ParseFileName;
+using platform::FilePart;
+using platform::ParseFileName;
 
 void showError(const std::string& text) {
     platform::MessageBoxRequest request;
     request.Text = text;
-    request.Title = std::string(host::ApplicationTitle);
+    request.Title = std::string(platform::ApplicationTitle);
     request.Icon = platform::MessageIcon::Critical;
     platform::userInterface().messageBox(request);
 }
@@ -26,7 +26,7 @@ bool askForApplication() {
     request.Text = "The exported file cannot be viewed as there is no application associated "
                    "with this file type. \r\rDo you want to locate an application for viewing "
                    "this file?";
-    request.Title = std::string(host::ApplicationTitle);
+    request.Title = std::string(platform::ApplicationTitle);
     request.Icon = platform::MessageIcon::Question;
     request.Buttons = platform::MessageButtons::YesNo;
     return platform::userInterface().messageBox(request) == platform::MessageResult::Yes;
@@ -91,7 +91,7 @@ std::string openResultMessage(int result) {
 }
 
 void ViewExportedFile(const std::string& path, int exportFormat) {
-    host::ErrorTrace trace("basExport", "ViewExportedFile");
+    platform::ErrorTrace trace("basExport", "ViewExportedFile");
     trace.Checkpoint("ViewExportedFile " + path);
     trace.runVoid([&] {
         std::string file = path;

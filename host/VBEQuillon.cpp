@@ -1,11 +1,11 @@
 #include "host/VBEQuillon.h"
 
-#include "host/ErrorTrace.h"
-#include "host/TraceLog.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
 #include "host/frmWrongVersion.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TraceLog.h"
 #include "platform/Unicode.h"
+#include "platform/Version.h"
 
 namespace quillon::host {
 
@@ -46,7 +46,7 @@ void unloadAllWindows() {
 
 VBEQuillon::VBEQuillon(HostServices& services)
     : m_services(services) {
-    ErrorTrace trace("VBEQuillon", "Class_Initialize");
+    platform::ErrorTrace trace("VBEQuillon", "Class_Initialize");
     trace.runVoid([&] {
         trace.Checkpoint("Store the custom selection window");
         runState().CustomSelectionWindow = m_services.customSelectionWindow(HostKind::VBE);
@@ -72,11 +72,11 @@ VBEQuillon::~VBEQuillon() {
 }
 
 void VBEQuillon::Initialise(std::shared_ptr<model::Application> application) {
-    ErrorTrace trace("VBEQuillon", "Initialise");
+    platform::ErrorTrace trace("VBEQuillon", "Initialise");
     trace.runVoid([&] {
         RunState& state = runState();
         state.HostApplication = std::move(application);
-        state.VersionText = std::string(VersionString);
+        state.VersionText = std::string(platform::VersionString);
         state.HostKind = HostKind::VBE;
         state.Initialising = true;
         state.CurrentOperation = Operation::Idle;
@@ -123,11 +123,11 @@ void AccessQuillon::Initialise(std::shared_ptr<model::AccessApplication> applica
     RunState& state = runState();
     state.TraceEnabled = m_services.readTraceOption();
     if (state.TraceEnabled)
-        state.TraceLogPath = defaultTraceLogPath();
+        state.TraceLogPath = platform::defaultTraceLogPath();
     state.AccessApplication = std::move(application);
     state.HostKind = HostKind::Access;
     state.Initialising = true;
-    state.VersionText = std::string(VersionString);
+    state.VersionText = std::string(platform::VersionString);
     m_services.loadOptions();
     m_services.initialiseIndenter();
     m_services.loadKeywords();

@@ -1,10 +1,10 @@
 #include "host/basCommonRoutines.h"
 
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
-#include "host/TraceLog.h"
-#include "host/Version.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TraceLog.h"
 #include "platform/Unicode.h"
+#include "platform/Version.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,7 +15,7 @@ namespace quillon::host {
 
 void ShowForm(platform::Window& form, platform::Window* owner, const platform::Picture& picture,
               std::string_view message) {
-    ErrorTrace trace("basCommonRoutines", "ShowForm");
+    platform::ErrorTrace trace("basCommonRoutines", "ShowForm");
     trace.runVoid([&] {
         if (!picture.isEmpty())
             form.setPicture(picture);
@@ -34,20 +34,20 @@ void ShowForm(platform::Window& form, platform::Window* owner, const platform::P
 }
 
 bool ForceForeground(platform::Window& window) {
-    ErrorTrace trace("basCommonRoutines", "ForceForeground");
+    platform::ErrorTrace trace("basCommonRoutines", "ForceForeground");
     return trace.run([&] { return window.isForeground() || window.bringToForeground(); }, false);
 }
 
 void ShowCaption(platform::Window& form) {
-    ErrorTrace trace("basCommonRoutines", "ShowCaption");
+    platform::ErrorTrace trace("basCommonRoutines", "ShowCaption");
     trace.runVoid([&] {
-        form.setCaption(ApplicationCaption);
+        form.setCaption(platform::ApplicationCaption);
         form.setIcon(GetApplicationIcon());
     });
 }
 
 int PositionItemInControl(platform::ListControl& list, std::string_view text) {
-    ErrorTrace trace("basCommonRoutines", "PositionItemInControl");
+    platform::ErrorTrace trace("basCommonRoutines", "PositionItemInControl");
     return trace.run(
         [&] {
             for (int i = 0; i < list.count(); ++i) {
@@ -74,7 +74,7 @@ bool FileExists(const std::string& path) {
 
 void ReplaceEnvironmentVariables(std::string& text,
                                  const std::function<std::string(std::string_view)>& transform) {
-    ErrorTrace trace("basCommonRoutines", "ReplaceEnvironmentVariables");
+    platform::ErrorTrace trace("basCommonRoutines", "ReplaceEnvironmentVariables");
     trace.runVoid([&] {
         // A variable whose value names itself would never end; no real text needs this many.
         for (int round = 0; round < 10000; ++round) {
@@ -100,7 +100,7 @@ void WriteTrace(const std::string& text) {
     const RunState& state = runState();
     if (!state.TraceEnabled || state.TraceLogPath.empty())
         return;
-    appendLogLine(state.TraceLogPath, currentDateTime() + " " + text);
+    platform::appendLogLine(state.TraceLogPath, platform::currentDateTime() + " " + text);
 }
 
 platform::Picture GetApplicationIcon() {

@@ -1,10 +1,10 @@
 #include "host/frmWrongVersion.h"
 
-#include "host/ErrorTrace.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 namespace quillon::host {
 namespace {
@@ -23,7 +23,7 @@ public:
     void exec() override {
         platform::MessageBoxRequest request;
         request.Text = m_form.Message();
-        request.Title = std::string(ApplicationTitle);
+        request.Title = std::string(platform::ApplicationTitle);
         request.Icon = platform::MessageIcon::Critical;
         platform::userInterface().messageBox(request);
     }
@@ -62,7 +62,7 @@ void frmWrongVersion::setCaption(std::string_view caption) {
 }
 
 void frmWrongVersion::Form_Load() {
-    ErrorTrace trace("frmWrongVersion", "Form_Load");
+    platform::ErrorTrace trace("frmWrongVersion", "Form_Load");
     trace.runVoid([&] {
         markLoaded();
         m_view->showBanner(platform::Picture{ResourceBanner, {}}, 150);

@@ -1,6 +1,6 @@
 #include "jobs/IndexTree.h"
 
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ void IndexTree::clear() {
 }
 
 std::string CompressPageRange(std::string_view list) {
-    host::ErrorTrace trace("frmVBEcodePreview", "CompressPageRange");
+    platform::ErrorTrace trace("frmVBEcodePreview", "CompressPageRange");
     return trace.run([&] {
         const std::vector<long> pages = pageNumbers(list);
         std::string out;

@@ -1,6 +1,6 @@
 #include "jobs/JobMessages.h"
 
-#include "host/Version.h"
+#include "platform/Version.h"
 
 namespace quillon::jobs {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 void show(const std::string& text, platform::MessageIcon icon, bool systemModal) {
     platform::MessageBoxRequest request;
     request.Text = text;
-    request.Title = std::string(host::ApplicationTitle);
+    request.Title = std::string(platform::ApplicationTitle);
     request.Icon = icon;
     request.SystemModal = systemModal;
     platform::userInterface().messageBox(request);

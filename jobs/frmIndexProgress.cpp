@@ -1,8 +1,8 @@
 #include "jobs/frmIndexProgress.h"
 
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
+#include "platform/ErrorTrace.h"
 
 namespace quillon::jobs {
 namespace {
@@ -35,7 +35,7 @@ frmIndexProgress::frmIndexProgress() {
 }
 
 void frmIndexProgress::Form_Load() {
-    host::ErrorTrace trace("frmIndexProgress", "Form_Load");
+    platform::ErrorTrace trace("frmIndexProgress", "Form_Load");
     trace.runVoid([&] {
         m_view = viewFactory() ? viewFactory()(*this) : nullptr;
         if (!m_view)

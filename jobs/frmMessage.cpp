@@ -1,10 +1,10 @@
 #include "jobs/frmMessage.h"
 
-#include "host/ErrorTrace.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 namespace quillon::jobs {
 namespace {
@@ -18,7 +18,7 @@ public:
     bool exec() override {
         platform::MessageBoxRequest request;
         request.Text = m_form.Message();
-        request.Title = std::string(host::ApplicationTitle);
+        request.Title = std::string(platform::ApplicationTitle);
         request.Icon = platform::MessageIcon::Warning;
         platform::userInterface().messageBox(request);
         return false;
@@ -79,7 +79,7 @@ bool frmMessage::bringToForeground() {
 }
 
 bool frmMessage::ShowMessage(const std::string& text) {
-    host::ErrorTrace trace("frmMessage", "ShowMessage");
+    platform::ErrorTrace trace("frmMessage", "ShowMessage");
     return trace.run(
         [&] {
             m_ticked = false;

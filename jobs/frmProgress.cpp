@@ -1,9 +1,9 @@
 #include "jobs/frmProgress.h"
 
 #include "composition/CompositionState.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
+#include "platform/ErrorTrace.h"
 
 namespace quillon::jobs {
 namespace {
@@ -42,7 +42,7 @@ frmProgress::frmProgress() {
 frmProgress::~frmProgress() = default;
 
 void frmProgress::Form_Load() {
-    host::ErrorTrace trace("frmProgress", "Form_Load");
+    platform::ErrorTrace trace("frmProgress", "Form_Load");
     trace.runVoid([&] {
         m_view = viewFactory() ? viewFactory()(*this) : nullptr;
         if (!m_view)

@@ -1,7 +1,7 @@
 #include "options/basPrinterSetup.h"
 
-#include "host/ErrorTrace.h"
 #include "options/OptionValue.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 
 namespace quillon::options {
@@ -25,7 +25,7 @@ std::int32_t InchesToTwips(double inches) {
 }
 
 std::int32_t CalculateMarginInTwips(const std::string& text, const std::string& measuringSystem) {
-    host::ErrorTrace trace("basPrinterSetup", "CalculateMarginInTwips");
+    platform::ErrorTrace trace("basPrinterSetup", "CalculateMarginInTwips");
     return trace.run(
         [&] {
             const std::string unit = platform::toUpperUtf8(measuringSystem);

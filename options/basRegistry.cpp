@@ -1,10 +1,10 @@
 #include "options/basRegistry.h"
 
-#include "host/ErrorTrace.h"
-#include "host/Version.h"
 #include "host/basCommonRoutines.h"
 #include "options/registry/Regtools.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 namespace quillon::options {
 
@@ -46,7 +46,7 @@ void SelectRegistryRoot() {
     if (!tools.UpdateKey(UserHive, TestKey, TestValue, TestValue)) {
         platform::MessageBoxRequest request;
         request.Text = "Failure to update registry";
-        request.Title = std::string(host::ApplicationTitle);
+        request.Title = std::string(platform::ApplicationTitle);
         request.Icon = platform::MessageIcon::Critical;
         platform::userInterface().messageBox(request);
         return;
@@ -57,7 +57,7 @@ void SelectRegistryRoot() {
 
 OptionValue ReadOption(const std::string& key, const std::string& valueName,
                        const OptionValue& defaultValue) {
-    host::ErrorTrace trace("basRegistry", "ReadOption");
+    platform::ErrorTrace trace("basRegistry", "ReadOption");
     return trace.run(
         [&]() -> OptionValue {
             SelectRegistryRoot();
@@ -81,7 +81,7 @@ OptionValue ReadOption(const std::string& key, const std::string& valueName,
 }
 
 bool SaveOption(const std::string& key, const std::string& valueName, const OptionValue& value) {
-    host::ErrorTrace trace("basRegistry", "SaveOption");
+    platform::ErrorTrace trace("basRegistry", "SaveOption");
     return trace.run([&] {
         std::string traceText =
             "SaveOption('" + key + "', '" + valueName + "', '" + toText(value) + "')";

@@ -1,11 +1,11 @@
 #include "options/clsOptions.h"
 
-#include "host/ErrorTrace.h"
 #include "options/OptionTable.h"
 #include "options/basRegistry.h"
 #include "options/frmValidation.h"
 #include "options/registry/Registry.h"
 #include "options/registry/Regtools.h"
+#include "platform/ErrorTrace.h"
 
 namespace quillon::options {
 
@@ -112,7 +112,7 @@ bool readTraceOption() {
 }
 
 bool clsOptions::LoadOptions() {
-    host::ErrorTrace trace("clsOptions", "LoadOptions");
+    platform::ErrorTrace trace("clsOptions", "LoadOptions");
     return trace.runVoid([&] {
         trace.Checkpoint("Read options");
         {
@@ -157,7 +157,7 @@ bool clsOptions::LoadOptions() {
 }
 
 bool clsOptions::SaveOptions() {
-    host::ErrorTrace trace("clsOptions", "SaveOptions");
+    platform::ErrorTrace trace("clsOptions", "SaveOptions");
     bool allWritten = true;
     const bool completed = trace.runVoid([&] {
         trace.Checkpoint("Validate Options ");
@@ -190,7 +190,7 @@ bool clsOptions::SaveOptions() {
 }
 
 bool clsOptions::ValidateOptions() {
-    host::ErrorTrace trace("clsOptions", "ValidateOptions");
+    platform::ErrorTrace trace("clsOptions", "ValidateOptions");
     return trace.runVoid([&] {
         trace.Checkpoint("Validate printer options");
         {
@@ -221,7 +221,7 @@ void clsOptions::ResetFontDefaults() {
 
 bool clsOptions::AddHeader(const std::string& key, const std::string& left,
                            const std::string& centre, const std::string& right) {
-    host::ErrorTrace trace("clsOptions", "AddHeader");
+    platform::ErrorTrace trace("clsOptions", "AddHeader");
     return trace.runVoid([&] { HeaderCodes.Add(key, clsHeaderCode{left, centre, right}); });
 }
 
@@ -229,7 +229,7 @@ void clsOptions::ReadFont(const std::string& keyPath, const std::string& element
                           const std::string& defaultName, std::int16_t defaultSize,
                           std::int32_t defaultColor, bool defaultBold, bool defaultItalic,
                           bool defaultUnderline) {
-    host::ErrorTrace trace("clsOptions", "ReadFont");
+    platform::ErrorTrace trace("clsOptions", "ReadFont");
     const std::string key = keyPath + "\\" + element;
     clsFont* font = Fonts.find(element);
     ignoringErrors([&] {
@@ -269,7 +269,7 @@ void clsOptions::ReadFont(const std::string& keyPath, const std::string& element
 bool clsOptions::SaveFont(const std::string& keyPath, const std::string& element) {
     if (Fonts.Count() == 0)
         return true;
-    host::ErrorTrace trace("clsOptions", "SaveFont");
+    platform::ErrorTrace trace("clsOptions", "SaveFont");
     bool allWritten = true;
     const bool completed = trace.runVoid([&] {
         trace.Checkpoint("Get Fonts object for " + element);

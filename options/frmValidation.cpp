@@ -1,7 +1,7 @@
 #include "options/frmValidation.h"
 
-#include "host/ErrorTrace.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 
 #include <cstdlib>
 
@@ -78,7 +78,7 @@ frmValidation::frmValidation(std::unique_ptr<DeviceCapabilities> device)
     : m_device(std::move(device)) {}
 
 bool frmValidation::ValidatePrinterOptions(clsOptions& options) {
-    host::ErrorTrace trace("frmValidation", "ValidatePrinterOptions");
+    platform::ErrorTrace trace("frmValidation", "ValidatePrinterOptions");
     return trace.runVoid([&] {
         // Without any printer no device can refuse the stored paper size.
         if (m_device && !m_device->offersPaperSize(options.PaperSize)) {

@@ -11,10 +11,10 @@
 #include "composition/basPageFlow.h"
 #include "composition/basPrinterInit.h"
 #include "composition/clsDrawConnections.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/providers/DocumentLoader.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "tests/support/DefaultOptions.h"
 
 #include <QGuiApplication>
@@ -169,9 +169,9 @@ void BM_PrintCodeLines(benchmark::State& state) {
     testing::setDefaultOptions();
     analysis::LoadKeywords();
     composition::initialiseIndenter();
-    host::ErrorTrace::setEchoToStandardError(false);
+    platform::ErrorTrace::setEchoToStandardError(false);
     std::size_t errors = 0;
-    host::ErrorTrace::setListener([&errors](const host::ErrorReport&) { ++errors; });
+    platform::ErrorTrace::setListener([&errors](const platform::ErrorReport&) { ++errors; });
     host::runState().HostKind = host::HostKind::VBE;
     std::size_t lines = 0;
     int pages = 0;
@@ -191,7 +191,7 @@ void BM_PrintCodeLines(benchmark::State& state) {
     state.counters["sourceLines"] = static_cast<double>(source().LineCount);
     state.counters["errors"] = static_cast<double>(errors);
     state.SetLabel(source().Origin);
-    host::ErrorTrace::setListener({});
+    platform::ErrorTrace::setListener({});
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "analysis/basKeywords.h"
 #include "composition/CompositionState.h"
 #include "composition/IndenterOptions.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/providers/DocumentLoader.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "tests/support/DefaultOptions.h"
 
@@ -79,7 +79,7 @@ void startHost(const std::shared_ptr<host::model::VBE>& vbe) {
     testing::setDefaultOptions();
     options::sharedOptions().ViewExportedFile = false;
     platform::setUserInterface(std::make_unique<platform::HeadlessUserInterface>(false));
-    host::ErrorTrace::setEchoToStandardError(false);
+    platform::ErrorTrace::setEchoToStandardError(false);
     if (analysis::Keywords().Count() == 0)
         composition::loadKeywords();
     composition::initialiseIndenter();

@@ -1,11 +1,11 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 
 #include "composition/CompositionState.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 
 namespace quillon::jobs {
@@ -52,7 +52,7 @@ frmVBEcodePreview::~frmVBEcodePreview() {
 }
 
 void frmVBEcodePreview::Form_Load() {
-    host::ErrorTrace trace("frmVBEcodePreview", "Form_Load");
+    platform::ErrorTrace trace("frmVBEcodePreview", "Form_Load");
     trace.runVoid([&] {
         m_view = viewFactory() ? viewFactory()(*this) : nullptr;
         if (!m_view)
@@ -96,7 +96,7 @@ bool frmVBEcodePreview::Form_QueryUnload(bool closedByUser) {
 }
 
 void frmVBEcodePreview::Form_Unload() {
-    host::ErrorTrace trace("frmVBEcodePreview", "Form_Unload");
+    platform::ErrorTrace trace("frmVBEcodePreview", "Form_Unload");
     trace.runVoid([&] {
         if (!m_savesOptions)
             return;
@@ -152,7 +152,7 @@ void frmVBEcodePreview::setPageLabel(const std::string& text) {
 }
 
 void frmVBEcodePreview::cmdClose_Click() {
-    host::ErrorTrace trace("frmVBEcodePreview", "cmdClose_Click");
+    platform::ErrorTrace trace("frmVBEcodePreview", "cmdClose_Click");
     trace.runVoid([&] {
         if (platform::equalsIgnoreCase(m_closeCaption, CloseCaptionRunning))
             host::runState().CancelRequested = true;
@@ -164,7 +164,7 @@ void frmVBEcodePreview::cmdClose_Click() {
 std::string
 frmVBEcodePreview::GetCurrentProcedureName(host::model::ProcKind& kind,
                                            std::shared_ptr<host::model::CodeModule>& module) {
-    host::ErrorTrace trace("frmVBEcodePreview", "GetCurrentProcedureName");
+    platform::ErrorTrace trace("frmVBEcodePreview", "GetCurrentProcedureName");
     return trace.run([&]() -> std::string {
         if (!module)
             return {};
@@ -179,7 +179,7 @@ frmVBEcodePreview::GetCurrentProcedureName(host::model::ProcKind& kind,
 }
 
 void frmVBEcodePreview::cmdPrint_Click() {
-    host::ErrorTrace trace("frmVBEcodePreview", "cmdPrint_Click");
+    platform::ErrorTrace trace("frmVBEcodePreview", "cmdPrint_Click");
     if (m_jobRunning)
         return;
     setPrintEnabled(false);
@@ -202,12 +202,12 @@ void frmVBEcodePreview::Error(surface::SurfaceError code) {
 }
 
 void frmVBEcodePreview::vsPrinter_Error(surface::SurfaceError code) {
-    host::ErrorTrace trace("frmVBEcodePreview", "vsPrinter_Error");
+    platform::ErrorTrace trace("frmVBEcodePreview", "vsPrinter_Error");
     using surface::SurfaceError;
     switch (code) {
     case SurfaceError::DocumentBusy:
         trace.Checkpoint("Print/preview already open");
-        trace.ReportError(host::SeverityFault, m_surface.ErrorDescription(),
+        trace.ReportError(platform::SeverityFault, m_surface.ErrorDescription(),
                           static_cast<int>(code));
         return;
     case SurfaceError::PrinterNotResponding:
@@ -228,7 +228,7 @@ void frmVBEcodePreview::vsPrinter_Error(surface::SurfaceError code) {
         return;
     default:
         trace.Checkpoint("Unexpected Printer error");
-        trace.ReportError(host::SeverityFault, m_surface.ErrorDescription(),
+        trace.ReportError(platform::SeverityFault, m_surface.ErrorDescription(),
                           static_cast<int>(code));
         return;
     }

@@ -19,7 +19,7 @@
 namespace quillon::composition {
 class clsGrid;
 }
-namespace quillon::host {
+namespace quillon::platform {
 class ErrorTrace;
 }
 
@@ -153,12 +153,12 @@ private:
     void Form_Load();
     void Form_Unload();
     // The steps of PrintSourceCode.
-    bool refuseWhileRunning(host::ErrorTrace& trace);
-    bool checkHost(bool preview, host::ErrorTrace& trace);
-    std::string preCheck(PrintWhatCode code, host::ErrorTrace& trace);
-    bool startJob(bool preview, host::ErrorTrace& trace);
+    bool refuseWhileRunning(platform::ErrorTrace& trace);
+    bool checkHost(bool preview, platform::ErrorTrace& trace);
+    std::string preCheck(PrintWhatCode code, platform::ErrorTrace& trace);
+    bool startJob(bool preview, platform::ErrorTrace& trace);
     void runWork(PrintWhatCode code);
-    void finishJob(host::ErrorTrace& trace);
+    void finishJob(platform::ErrorTrace& trace);
     void convertToPdf();
     void endFailedJob(bool report);
     void backToIdle();

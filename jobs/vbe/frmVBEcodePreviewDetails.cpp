@@ -7,11 +7,11 @@
 #include "composition/basFonts.h"
 #include "composition/basHeaderFooter.h"
 #include "composition/clsGrid.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "jobs/JobMessages.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
 
 #include <array>
@@ -72,7 +72,7 @@ std::string referenceType(int type) {
 } // namespace
 
 void frmVBEcodePreview::PrintProjectInformation() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintProjectInformation");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintProjectInformation");
     trace.runVoid([&] {
         try {
             RunState& run = host::runState();
@@ -204,7 +204,7 @@ void frmVBEcodePreview::printComponents(composition::clsGrid& grid) {
 }
 
 void frmVBEcodePreview::PrintComponentList(int componentType, const std::string& extension) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintComponentList");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintComponentList");
     trace.runVoid([&] {
         if (!m_grid)
             return;

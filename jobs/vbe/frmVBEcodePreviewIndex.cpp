@@ -8,12 +8,12 @@
 #include "composition/basHeaderFooter.h"
 #include "composition/basPageFlow.h"
 #include "composition/clsGrid.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
 
 #include <charconv>
@@ -93,7 +93,7 @@ std::shared_ptr<host::model::VBProject> projectNamed(const std::string& name) {
 
 void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
                                               const std::string& ComponentName) {
-    host::ErrorTrace trace("frmVBEcodePreview", "StartPrintingProcXref");
+    platform::ErrorTrace trace("frmVBEcodePreview", "StartPrintingProcXref");
     trace.runVoid([&] {
         RunState& run = host::runState();
         if (run.CancelRequested || m_index.empty())
@@ -184,19 +184,20 @@ void frmVBEcodePreview::PrintProcXref(const IndexNode* node) {
 }
 
 void frmVBEcodePreview::PrintNode(const IndexNode* node) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintNode");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintNode");
     trace.runVoid([&] {
         if (!node)
             return;
         if (node->Tag.empty()) {
             trace.Checkpoint("The Node tag is blank. This is unexpected");
-            trace.ReportError(host::SeverityFault, "The index node " + node->Key + " has no tag");
+            trace.ReportError(platform::SeverityFault,
+                              "The index node " + node->Key + " has no tag");
             return;
         }
         const std::vector<std::string> fields = splitAtTabs(node->Tag);
         if (fields.size() < 6) {
             trace.Checkpoint("The Node tag is short. This is unexpected");
-            trace.ReportError(host::SeverityFault,
+            trace.ReportError(platform::SeverityFault,
                               "The index node " + node->Key + " has a short tag: " + node->Tag);
             return;
         }
@@ -220,7 +221,7 @@ void frmVBEcodePreview::PrintNode(const IndexNode* node) {
 }
 
 std::string frmVBEcodePreview::AddToIndex(std::string_view name, int definitionPage) {
-    host::ErrorTrace trace("frmVBEcodePreview", "AddToIndex");
+    platform::ErrorTrace trace("frmVBEcodePreview", "AddToIndex");
     return trace.run([&] {
         platform::pumpEvents();
         const std::string wanted = trimmed(name);
@@ -241,7 +242,7 @@ std::string frmVBEcodePreview::AddToIndex(std::string_view name, int definitionP
 }
 
 void frmVBEcodePreview::PrintTOC() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintTOC");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintTOC");
     trace.runVoid([&] {
         RunState& run = host::runState();
         if (!options::sharedOptions().PrintToc)

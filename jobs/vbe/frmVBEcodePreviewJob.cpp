@@ -9,7 +9,6 @@
 #include "composition/basFonts.h"
 #include "composition/basPrinterInit.h"
 #include "export/basExport.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
@@ -17,6 +16,7 @@
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
 #include "selection/CustomSelection.h"
 #include "surface/PdfWriter.h"
 
@@ -103,7 +103,7 @@ bool hasCode(const std::shared_ptr<host::model::CodeModule>& module) {
 } // namespace
 
 void frmVBEcodePreview::PrintSourceCode(bool preview) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintSourceCode");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintSourceCode");
     bool aborted = false;
     m_outcome = JobOutcome::Refused;
     const bool completed = trace.runVoid([&] {
@@ -139,7 +139,7 @@ void frmVBEcodePreview::PrintSourceCode(bool preview) {
         endFailedJob(!aborted);
 }
 
-bool frmVBEcodePreview::refuseWhileRunning(host::ErrorTrace& trace) {
+bool frmVBEcodePreview::refuseWhileRunning(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     trace.Checkpoint("Check current operation. " +
                      std::to_string(static_cast<int>(run.CurrentOperation)));
@@ -152,7 +152,7 @@ bool frmVBEcodePreview::refuseWhileRunning(host::ErrorTrace& trace) {
     return true;
 }
 
-bool frmVBEcodePreview::checkHost(bool preview, host::ErrorTrace& trace) {
+bool frmVBEcodePreview::checkHost(bool preview, platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     run.CurrentOperation = preview ? Operation::Previewing : Operation::Printing;
     if (!run.ExportFileName.empty())
@@ -176,7 +176,7 @@ bool frmVBEcodePreview::checkHost(bool preview, host::ErrorTrace& trace) {
     return true;
 }
 
-std::string frmVBEcodePreview::preCheck(PrintWhatCode code, host::ErrorTrace& trace) {
+std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     host::model::VBE& vbe = *run.HostVBE;
     const auto selectComponent = [&] {
@@ -227,7 +227,7 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, host::ErrorTrace& tr
     return {};
 }
 
-bool frmVBEcodePreview::startJob(bool preview, host::ErrorTrace& trace) {
+bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     const options::clsOptions& options = options::sharedOptions();
     setPrintEnabled(false);
@@ -325,7 +325,7 @@ void frmVBEcodePreview::runWork(PrintWhatCode code) {
     }
 }
 
-void frmVBEcodePreview::finishJob(host::ErrorTrace& trace) {
+void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     trace.Checkpoint("EndDoc");
     m_surface.EndDoc();
@@ -376,7 +376,7 @@ void frmVBEcodePreview::backToIdle() {
 }
 
 void frmVBEcodePreview::endFailedJob(bool report) {
-    host::ErrorTrace trace("frmVBEcodePreview", "endFailedJob");
+    platform::ErrorTrace trace("frmVBEcodePreview", "endFailedJob");
     trace.runVoid([&] {
         RunState& run = host::runState();
         m_outcome = JobOutcome::Failed;

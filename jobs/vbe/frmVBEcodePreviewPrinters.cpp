@@ -2,7 +2,6 @@
 // current procedure and the selection.
 #include "jobs/vbe/frmVBEcodePreview.h"
 
-#include "analysis/TextRoutines.h"
 #include "analysis/clsIndent.h"
 #include "codemodel/basMembers.h"
 #include "composition/CompositionState.h"
@@ -12,7 +11,6 @@
 #include "composition/basHeaderFooter.h"
 #include "composition/clsDrawConnections.h"
 #include "export/basExport.h"
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
@@ -20,6 +18,8 @@
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 #include "selection/CustomSelection.h"
 
@@ -180,7 +180,7 @@ std::string nameOf(const auto& object) {
 } // namespace
 
 void frmVBEcodePreview::PrintAllProjects() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintAllProjects");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintAllProjects");
     const PointerGuard pointer(true);
     trace.runVoid([&] {
         const auto projects = host::runState().HostVBE->VBProjects();
@@ -190,7 +190,7 @@ void frmVBEcodePreview::PrintAllProjects() {
 }
 
 void frmVBEcodePreview::PrintProject(const std::shared_ptr<VBProject>& project) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintProject");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintProject");
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         if (codemodel::IsProjectProtected(project.get()))
@@ -229,7 +229,7 @@ void frmVBEcodePreview::PrintProject(const std::shared_ptr<VBProject>& project) 
 }
 
 void frmVBEcodePreview::LoadComponentsToPrintList(const std::shared_ptr<VBProject>& project) {
-    host::ErrorTrace trace("frmVBEcodePreview", "LoadComponentsToPrintList");
+    platform::ErrorTrace trace("frmVBEcodePreview", "LoadComponentsToPrintList");
     trace.runVoid([&] {
         m_components.Clear();
         const auto components = project->VBComponents();
@@ -239,7 +239,7 @@ void frmVBEcodePreview::LoadComponentsToPrintList(const std::shared_ptr<VBProjec
 }
 
 void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponent>& component) {
-    host::ErrorTrace trace("frmVBEcodePreview", "AddComponentToPrintList");
+    platform::ErrorTrace trace("frmVBEcodePreview", "AddComponentToPrintList");
     trace.runVoid([&] {
         if (component && !neverPrinted(component->Type()))
             m_components.Add(component->Name());
@@ -247,7 +247,7 @@ void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponen
 }
 
 void frmVBEcodePreview::PrintCustomSelection() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
     trace.runVoid([&] {
         RunState& run = host::runState();
         const bool perProject =
@@ -296,7 +296,7 @@ void frmVBEcodePreview::PrintCustomSelection() {
 void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project,
                                        const std::shared_ptr<VBComponent>& component,
                                        const std::string& key) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintComponent");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintComponent");
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -370,7 +370,7 @@ void frmVBEcodePreview::printFormPicture(const VBProject& project, const VBCompo
         return;
     std::string folder = trimmed(options.bmDirectory);
     if (folder.empty())
-        folder = analysis::ParseFileName(project.Filename(), analysis::FilePart::DriveFolder);
+        folder = platform::ParseFileName(project.Filename(), platform::FilePart::DriveFolder);
     else if (folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     const std::string file = folder + component.Name() + "." + options.bmFileExtension;
@@ -399,7 +399,7 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
                                               const std::shared_ptr<VBComponent>& component,
                                               const std::string& key) {
     (void)key;
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintComponentMembers");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintComponentMembers");
     trace.runVoid([&] {
         codemodel::MemberWorkTable& members = codemodel::memberWorkTable(host::HostKind::VBE);
         members.SortByLine();
@@ -462,7 +462,7 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
                                     std::int32_t lineCount, std::int32_t bodyStartLine, int kind,
                                     const std::string& kindName, int scope) {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
     trace.runVoid([&] {
         RunState& run = host::runState();
         const options::clsOptions& options = options::sharedOptions();
@@ -535,7 +535,7 @@ void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
 }
 
 void frmVBEcodePreview::PrintDeclarations() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintDeclarations");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintDeclarations");
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -563,7 +563,7 @@ void frmVBEcodePreview::PrintDeclarations() {
 }
 
 void frmVBEcodePreview::PrintProcedure() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintProcedure");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintProcedure");
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -591,7 +591,7 @@ void frmVBEcodePreview::PrintProcedure() {
 }
 
 void frmVBEcodePreview::PrintSelection() {
-    host::ErrorTrace trace("frmVBEcodePreview", "PrintSelection");
+    platform::ErrorTrace trace("frmVBEcodePreview", "PrintSelection");
     trace.runVoid([&] {
         RunState& run = host::runState();
         run.CurrentProject = run.HostVBE->ActiveVBProject();

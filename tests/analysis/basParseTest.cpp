@@ -3,7 +3,7 @@
 
 #include "analysis/basKeywords.h"
 #include "analysis/basParse_p.h"
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
 
 #include <gtest/gtest.h>
@@ -144,13 +144,14 @@ TEST(ParseVBString, letsEventsRunAfterEveryToken) {
 }
 
 TEST(ParseVBString, reportsAnOverflowAndKeepsTheTokensSoFar) {
-    std::vector<host::ErrorReport> reports;
-    host::ErrorTrace::setEchoToStandardError(false);
-    host::ErrorTrace::setListener([&](const host::ErrorReport& r) { reports.push_back(r); });
+    std::vector<platform::ErrorReport> reports;
+    platform::ErrorTrace::setEchoToStandardError(false);
+    platform::ErrorTrace::setListener(
+        [&](const platform::ErrorReport& r) { reports.push_back(r); });
     std::vector<std::string_view> tokens;
     const bool complete = detail::parseVBString("a++++", tokens, 4);
-    host::ErrorTrace::setListener(nullptr);
-    host::ErrorTrace::setEchoToStandardError(true);
+    platform::ErrorTrace::setListener(nullptr);
+    platform::ErrorTrace::setEchoToStandardError(true);
 
     EXPECT_FALSE(complete);
     EXPECT_EQ(tokens, (std::vector<std::string_view>{"a", "+", "+", ""}));

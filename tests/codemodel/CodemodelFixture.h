@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/ErrorTrace.h"
 #include "host/RunState.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +17,22 @@ protected:
         auto ui = std::make_unique<quillon::platform::HeadlessUserInterface>(false);
         m_ui = ui.get();
         m_previousUi = quillon::platform::setUserInterface(std::move(ui));
-        quillon::host::ErrorTrace::setEchoToStandardError(false);
-        quillon::host::ErrorTrace::setListener(
-            [this](const quillon::host::ErrorReport& r) { m_reports.push_back(r); });
+        quillon::platform::ErrorTrace::setEchoToStandardError(false);
+        quillon::platform::ErrorTrace::setListener(
+            [this](const quillon::platform::ErrorReport& r) { m_reports.push_back(r); });
     }
     void TearDown() override {
-        quillon::host::ErrorTrace::setListener(nullptr);
-        quillon::host::ErrorTrace::setEchoToStandardError(true);
+        quillon::platform::ErrorTrace::setListener(nullptr);
+        quillon::platform::ErrorTrace::setEchoToStandardError(true);
         quillon::platform::setUserInterface(std::move(m_previousUi));
         quillon::host::resetRunState();
     }
 
     quillon::platform::HeadlessUserInterface& ui() { return *m_ui; }
-    const std::vector<quillon::host::ErrorReport>& reports() const { return m_reports; }
+    const std::vector<quillon::platform::ErrorReport>& reports() const { return m_reports; }
 
 private:
     quillon::platform::HeadlessUserInterface* m_ui = nullptr;
     std::unique_ptr<quillon::platform::UserInterface> m_previousUi;
-    std::vector<quillon::host::ErrorReport> m_reports;
+    std::vector<quillon::platform::ErrorReport> m_reports;
 };

@@ -23,9 +23,9 @@ void HeadlessHostTest::SetUp() {
     auto headless = std::make_unique<platform::HeadlessUserInterface>(false);
     ui = headless.get();
     platform::setUserInterface(std::move(headless));
-    host::ErrorTrace::setEchoToStandardError(false);
-    host::ErrorTrace::setListener(
-        [this](const host::ErrorReport& report) { reports.push_back(report); });
+    platform::ErrorTrace::setEchoToStandardError(false);
+    platform::ErrorTrace::setListener(
+        [this](const platform::ErrorReport& report) { reports.push_back(report); });
     if (analysis::Keywords().Count() == 0) {
         ASSERT_TRUE(composition::loadKeywords());
     }
@@ -39,7 +39,7 @@ void HeadlessHostTest::SetUp() {
 void HeadlessHostTest::TearDown() {
     host::resetRunState();
     composition::resetComposition();
-    host::ErrorTrace::setListener({});
+    platform::ErrorTrace::setListener({});
     platform::setUserInterface(nullptr);
 }
 

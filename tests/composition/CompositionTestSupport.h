@@ -1,8 +1,8 @@
 #pragma once
 
 #include "composition/basPageFlow.h"
-#include "host/ErrorTrace.h"
 #include "host/providers/MemoryHost.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "surface/PrintSurface.h"
 #include "tests/support/DefaultOptions.h"
@@ -25,7 +25,7 @@ protected:
 
     std::shared_ptr<host::providers::MemoryVBE> vbe;
     platform::HeadlessUserInterface* ui = nullptr;
-    std::vector<host::ErrorReport> reports;
+    std::vector<platform::ErrorReport> reports;
 };
 
 // A job as the drivers run it, on a letter-sized surface set up from the default options

@@ -52,7 +52,7 @@ TEST_P(CorpusJob, everyComponentWithCodeIsPrintedAndListed) {
     load({corpus(GetParam())});
     preview(PrintWhatCode::AllProjects);
     EXPECT_EQ(window().LastJobOutcome(), jobs::JobOutcome::Completed);
-    EXPECT_TRUE(reports.empty()) << host::describe(reports.front());
+    EXPECT_TRUE(reports.empty()) << platform::describe(reports.front());
     std::set<std::string> listed;
     for (const std::string& entry : host::runState().TocEntries)
         listed.insert(entry.substr(entry.find('\t') + 1,

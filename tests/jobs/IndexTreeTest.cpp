@@ -1,6 +1,6 @@
 #include "jobs/IndexTree.h"
 
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,11 @@ TEST(CompressPageRange, collapsesRunsOfThreeOrMore) {
 }
 
 TEST(CompressPageRange, reportsAListThatIsNotOfPages) {
-    quillon::host::ErrorTrace::setEchoToStandardError(false);
+    quillon::platform::ErrorTrace::setEchoToStandardError(false);
     int reports = 0;
-    quillon::host::ErrorTrace::setListener([&](const auto&) { ++reports; });
+    quillon::platform::ErrorTrace::setListener([&](const auto&) { ++reports; });
     EXPECT_EQ(CompressPageRange("1, x"), "");
     EXPECT_EQ(reports, 1);
-    quillon::host::ErrorTrace::setListener(nullptr);
-    quillon::host::ErrorTrace::setEchoToStandardError(true);
+    quillon::platform::ErrorTrace::setListener(nullptr);
+    quillon::platform::ErrorTrace::setEchoToStandardError(true);
 }

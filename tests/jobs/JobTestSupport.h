@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/ErrorTrace.h"
 #include "host/providers/MemoryHost.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "surface/Document.h"
 #include "tests/composition/CompositionTestSupport.h"

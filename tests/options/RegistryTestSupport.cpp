@@ -24,16 +24,16 @@ TemporaryRegistry::TemporaryRegistry() {
     auto ui = std::make_unique<platform::HeadlessUserInterface>(false);
     m_ui = ui.get();
     platform::setUserInterface(std::move(ui));
-    host::ErrorTrace::setEchoToStandardError(false);
-    host::ErrorTrace::setListener(
-        [this](const host::ErrorReport& report) { m_reports.push_back(report); });
+    platform::ErrorTrace::setEchoToStandardError(false);
+    platform::ErrorTrace::setListener(
+        [this](const platform::ErrorReport& report) { m_reports.push_back(report); });
     host::resetRunState();
     host::runState().VersionText = " 1.0";
 }
 
 TemporaryRegistry::~TemporaryRegistry() {
     theRegistry().closeAll();
-    host::ErrorTrace::setListener({});
+    platform::ErrorTrace::setListener({});
     host::resetRunState();
     platform::setUserInterface(nullptr);
     unsetenv("QUILLON_REGISTRY_DIR");

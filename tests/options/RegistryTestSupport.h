@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/ErrorTrace.h"
 #include "options/registry/RegistryTypes.h"
+#include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 
 #include <filesystem>
@@ -34,12 +34,12 @@ public:
     void clearTrace();
 
     platform::HeadlessUserInterface& ui() { return *m_ui; }
-    const std::vector<host::ErrorReport>& errorReports() const { return m_reports; }
+    const std::vector<platform::ErrorReport>& errorReports() const { return m_reports; }
 
 private:
     std::filesystem::path m_folder;
     platform::HeadlessUserInterface* m_ui = nullptr;
-    std::vector<host::ErrorReport> m_reports;
+    std::vector<platform::ErrorReport> m_reports;
 };
 
 // Writes a typed value straight into a hive (creating the key), for cases the program itself

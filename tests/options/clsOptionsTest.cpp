@@ -173,7 +173,7 @@ TEST_F(clsOptionsTest, aTextThatIsNoNumberEndsTheLoadThere) {
     EXPECT_EQ(options.MarginTop, 0);
     EXPECT_EQ(options.HeaderCodes.Count(), 0);
     ASSERT_EQ(temporary.errorReports().size(), 1u);
-    const host::ErrorReport& report = temporary.errorReports().front();
+    const platform::ErrorReport& report = temporary.errorReports().front();
     EXPECT_EQ(report.Module + "." + report.Procedure, "clsOptions.LoadOptions");
     EXPECT_EQ(report.Number, 13);
 }

@@ -1,4 +1,4 @@
-#include "host/TraceLog.h"
+#include "platform/TraceLog.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace quillon::host {
+namespace quillon::platform {
 
 namespace fs = std::filesystem;
 
@@ -56,4 +56,4 @@ std::string currentDateTime() {
     return buffer;
 }
 
-} // namespace quillon::host
+} // namespace quillon::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-namespace quillon::host {
+namespace quillon::platform {
 
 inline constexpr int SeverityRecoverable = 1;
 inline constexpr int SeverityFault = 2;
@@ -81,4 +81,4 @@ private:
 // The one line that describes a report, as written to standard error and the log.
 std::string describe(const ErrorReport& report);
 
-} // namespace quillon::host
+} // namespace quillon::platform

@@ -1,8 +1,8 @@
-#include "analysis/TextRoutines.h"
+#include "platform/TextRoutines.h"
 
 #include "platform/Unicode.h"
 
-namespace quillon::analysis {
+namespace quillon::platform {
 
 using platform::findIgnoreCase;
 
@@ -135,4 +135,4 @@ std::string ParseFileName(std::string_view path, int part) {
     }
 }
 
-} // namespace quillon::analysis
+} // namespace quillon::platform

@@ -5,7 +5,7 @@
 
 // Small text routines shared across the program. Comparisons ignore case; positions count
 // characters, not bytes. None raises an error.
-namespace quillon::analysis {
+namespace quillon::platform {
 
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool Contains(std::string_view text, std::string_view piece);
@@ -40,4 +40,4 @@ inline std::string ParseFileName(std::string_view path, FilePart part) {
     return ParseFileName(path, static_cast<int>(part));
 }
 
-} // namespace quillon::analysis
+} // namespace quillon::platform

@@ -1,4 +1,4 @@
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace quillon;
-using namespace quillon::host;
+using namespace quillon::platform;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "analysis/TextRoutines.h"
+#include "platform/TextRoutines.h"
 
 #include <gtest/gtest.h>
 
-using namespace quillon::analysis;
+using namespace quillon::platform;
 
 TEST(TextRoutines, testsIgnoreCase) {
     EXPECT_TRUE(StartsWith("'<Page Break>", "'<page"));

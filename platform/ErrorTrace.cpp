@@ -1,14 +1,14 @@
-#include "host/ErrorTrace.h"
+#include "platform/ErrorTrace.h"
 
-#include "host/TraceLog.h"
-#include "host/Version.h"
+#include "platform/TraceLog.h"
 #include "platform/UserInterface.h"
+#include "platform/Version.h"
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
-namespace quillon::host {
+namespace quillon::platform {
 namespace {
 
 struct Sink {
@@ -100,4 +100,4 @@ void ErrorTrace::setEchoToStandardError(bool echo) {
     sink().echo = echo;
 }
 
-} // namespace quillon::host
+} // namespace quillon::platform

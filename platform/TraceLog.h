@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quillon::host {
+namespace quillon::platform {
 
 // The folder the program runs from.
 std::string programFolder();
@@ -14,4 +14,4 @@ bool appendLogLine(const std::string& path, const std::string& line) noexcept;
 // The local date and time as "YYYY-MM-DD hh:mm:ss".
 std::string currentDateTime();
 
-} // namespace quillon::host
+} // namespace quillon::platform
