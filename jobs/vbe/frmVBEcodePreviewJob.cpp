@@ -108,7 +108,7 @@ void frmVBEcodePreview::PrintSourceCode(bool preview) {
     m_outcome = JobOutcome::Refused;
     const bool completed = trace.runVoid([&] {
         try {
-            if (!m_loaded)
+            if (!isLoaded())
                 Form_Load();
             if (refuseWhileRunning(trace) || !checkHost(preview, trace))
                 return;
@@ -255,14 +255,14 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
         }
         m_surface.setProgressWindow(true);
         m_surface.setPreview(true);
-        showWindow();
+        Show(nullptr);
         bringToForeground();
         host::ForceForeground(*this);
     } else {
         // A document made after an export must not write that file again.
         m_surface.setExportFile({});
         if (run.CurrentOperation == Operation::Previewing) {
-            showWindow();
+            Show(nullptr);
             m_surface.setPreview(true);
         } else {
             trace.Checkpoint("Ask for the printer");
