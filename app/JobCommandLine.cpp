@@ -82,9 +82,8 @@ std::optional<int> formatCode(std::string_view name) {
 }
 
 std::optional<int> formatOfFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension =
+        platform::asciiLower(std::filesystem::path(path).extension().string());
     if (extension == ".pdf")
         return exporting::ExportPdf;
     if (extension == ".rtf")

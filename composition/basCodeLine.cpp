@@ -381,7 +381,7 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         const std::size_t lead = line.find_first_not_of(' ');
         state.ContinuationIndent =
             static_cast<std::int32_t>(lead == std::string::npos ? line.size() + 1 : lead + 2);
-        line.erase(line.find_last_not_of(' ') + 1);
+        line.resize(platform::trimRight(line).size());
         state.LineNumberWidth = 0;
         if (line.empty())
             line = "\r";

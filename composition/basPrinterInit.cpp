@@ -112,7 +112,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
         const options::clsOptions& options = options::sharedOptions();
         host::runState().PrintSurface = &surface;
 
-        const std::string device(platform::trimBlanks(options.Device));
+        const std::string device(platform::trim(options.Device));
         trace.Checkpoint("Set Device = " + device);
         if (!surface.setDevice(device)) {
             surface.clearError();

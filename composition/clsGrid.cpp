@@ -59,15 +59,15 @@ void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
         std::vector<std::pair<std::string, double>> columns;
         double total = 0;
         for (const std::string& entry : szFmts) {
-            const std::string_view definition = platform::trimBlanks(entry);
+            const std::string_view definition = platform::trim(entry);
             std::string align = "<";
             std::string_view width = definition;
             if (!isNumber(definition)) {
                 const std::size_t blank = definition.find(' ');
-                align = std::string(platform::trimBlanks(definition.substr(0, blank)));
+                align = std::string(platform::trim(definition.substr(0, blank)));
                 width = blank == std::string_view::npos
                             ? std::string_view()
-                            : platform::trimBlanks(definition.substr(blank + 1));
+                            : platform::trim(definition.substr(blank + 1));
             }
             double parts = 0;
             std::from_chars(width.data(), width.data() + width.size(), parts);

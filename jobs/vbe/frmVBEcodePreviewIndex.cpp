@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
+#include "platform/TextRoutines.h"
 
 #include <charconv>
 #include <cmath>
@@ -62,13 +63,6 @@ std::string rightAligned(std::string text, std::size_t width) {
     if (text.size() < width)
         text.insert(0, width - text.size(), ' ');
     return text;
-}
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::uint32_t elementColor(const options::clsFont& font) {
@@ -224,7 +218,7 @@ std::string frmVBEcodePreview::AddToIndex(std::string_view name, int definitionP
     platform::ErrorTrace trace("frmVBEcodePreview", "AddToIndex");
     return trace.run([&] {
         platform::pumpEvents();
-        const std::string wanted = trimmed(name);
+        const std::string wanted(platform::trim(name));
         std::string pages;
         // One search per page the name stands on: the surface finds it in its index of words.
         for (int page = 0; !cancelled();) {

@@ -17,6 +17,7 @@
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "selection/CustomSelection.h"
 #include "surface/PdfWriter.h"
 
@@ -87,13 +88,6 @@ std::string operationName(Operation operation) {
 
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 bool hasCode(const std::shared_ptr<host::model::CodeModule>& module) {
@@ -343,7 +337,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 
     convertToPdf();
     const options::clsOptions& options = options::sharedOptions();
-    if (!trimmed(run.ExportFileName).empty() && options.ViewExportedFile) {
+    if (!platform::trim(run.ExportFileName).empty() && options.ViewExportedFile) {
         trace.Checkpoint("View the exported file");
         exporting::ViewExportedFile(run.ExportFileName, options.ExportFormat);
     }

@@ -64,22 +64,8 @@ public:
     PointerGuard& operator=(const PointerGuard&) = delete;
 };
 
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool continues(std::string_view text) {
     return text.size() >= 2 && text.substr(text.size() - 2) == " _";
-}
-
-std::string_view trimmedView(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Lines of a module: Lines are views into Text.
@@ -116,13 +102,13 @@ void moduleLines(const host::model::ModuleCode& module, long first, long count,
 // as it stands; joined lines are put together in joined.
 std::string_view logicalLine(const std::vector<std::string_view>& lines, std::size_t i,
                              std::string& joined) {
-    const std::string_view text = trimmedView(lines[i]);
+    const std::string_view text = platform::trim(lines[i]);
     if (!continues(text) || i + 1 >= lines.size())
         return text;
     joined.assign(text);
     for (std::size_t next = i + 1; continues(joined) && next < lines.size(); ++next) {
         joined.pop_back();
-        joined += trimmedView(lines[next]);
+        joined += platform::trim(lines[next]);
     }
     return joined;
 }
@@ -368,7 +354,7 @@ void frmVBEcodePreview::printFormPicture(const VBProject& project, const VBCompo
     const bool form = type == 3 || type == 5 || type == 6 || type == 100;
     if (!form || !options.bmIncludeFormBitmaps)
         return;
-    std::string folder = trimmed(options.bmDirectory);
+    std::string folder(platform::trim(options.bmDirectory));
     if (folder.empty())
         folder = platform::ParseFileName(project.Filename(), platform::FilePart::DriveFolder);
     else if (folder.back() != '/' && folder.back() != '\\')
@@ -569,7 +555,7 @@ void frmVBEcodePreview::PrintProcedure() {
         RunState& run = host::runState();
         host::model::ProcKind kind = host::model::ProcKind::Proc;
         const std::string name = GetCurrentProcedureName(kind, run.CurrentCodeModule);
-        if (trimmed(name).empty()) {
+        if (platform::trim(name).empty()) {
             showWarning("There is no current procedure to print.\r\rDisplay the code window and "
                         "ensure that the cursor\ris in the procedure to be printed.");
             return;
