@@ -33,14 +33,6 @@ using analysis::TokenClass;
 constexpr int ExportFormatPdf = 99;
 constexpr int ExportFormatRtf = 4;
 
-// Runs a step whose failures are cleared without a report, as the surface's writing steps are.
-template <class Step> void silently(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // The bytes of the first character of a text that is not empty.
 std::size_t characterLength(std::string_view text) {
     std::string_view rest = text;
@@ -98,10 +90,11 @@ void printCharacters(std::string_view text) {
 }
 
 // PrintToken for a text that is not empty, once the job goes on; width gives the text's width
-// on the surface when it is needed.
+// on the surface when it is needed. Failures are cleared without a report, as the surface's
+// writing steps are.
 template <class Width> void printMeasured(std::string_view text, Width&& width) {
     host::RunState& run = host::runState();
-    silently([&] {
+    platform::ignoringErrors([&] {
         surface::PrintSurface& surface = printSurface();
         surface.RefreshArea();
         const double right = surface.AreaRight();
@@ -438,7 +431,7 @@ void FinishLine(std::string_view text) {
     host::RunState& run = host::runState();
     if (run.CancelRequested)
         return;
-    silently([&] {
+    platform::ignoringErrors([&] {
         surface::PrintSurface& surface = printSurface();
         surface.MeasureText(text);
         if (surface.CurrentY() + surface.MeasuredHeight() >

@@ -2,6 +2,7 @@
 
 #include "composition/basFonts.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "platform/TextRoutines.h"
 #include "surface/PrintSurface.h"
 
@@ -15,13 +16,6 @@ constexpr double RoomBesideTable = 360;
 constexpr double IndentStep = 180;
 constexpr double SpaceAfterRows = 20;
 constexpr double SpaceAfterTable = 10;
-
-template <class Step> void ignoringErrors(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 bool isNumber(std::string_view text) {
     double value = 0;
@@ -43,7 +37,7 @@ std::uint32_t elementColor(const options::clsOptions& options, const options::cl
 } // namespace
 
 void clsGrid::Initialise(surface::PrintSurface& surface) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         m_surface = &surface;
         m_body.clear();
         surface.setTableSeparators("\t\r");
@@ -52,7 +46,7 @@ void clsGrid::Initialise(surface::PrintSurface& surface) {
 }
 
 void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         if (!m_surface)
             return;
         m_highestColumn = static_cast<int>(szFmts.size()) - 1;
@@ -97,7 +91,7 @@ void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
 }
 
 void clsGrid::SetHeader(const std::vector<std::string>& colHeaders) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         std::string header;
         for (const std::string& text : colHeaders)
             header += text + "\t";
@@ -109,7 +103,7 @@ void clsGrid::SetHeader(const std::vector<std::string>& colHeaders) {
 }
 
 void clsGrid::AddColumns(const std::vector<std::string>& columns) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         for (const std::string& cell : columns) {
             if (m_cellsInRow > 0)
                 m_body += '\t';
@@ -124,7 +118,7 @@ void clsGrid::AddColumns(const std::vector<std::string>& columns) {
 }
 
 void clsGrid::PrintGrid(std::string_view FontStyle, int IndentLevel) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         if (!m_surface)
             return;
         surface::PrintSurface& surface = *m_surface;

@@ -415,7 +415,7 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
 // The project's node (added once) and the component's node of the index tree; errors ignored.
 void frmVBEcodePreview::recordComponentNode(const VBProject& project,
                                             const VBComponent& component) {
-    try {
+    platform::ignoringErrors([&] {
         const std::string projectKey = project.Name();
         const int page = m_surface.CurrentPage();
         if (!m_index.find(projectKey))
@@ -424,14 +424,13 @@ void frmVBEcodePreview::recordComponentNode(const VBProject& project,
         m_index.add(projectKey, projectKey + "\t" + component.Name(), component.Name(),
                     nodeTag("Component", -1, std::to_string(component.Type()), -1, page,
                             m_surface.CurrentLine()));
-    } catch (...) {
-    }
+    });
 }
 
 // The member's table-of-contents entry and its node of the index tree; errors ignored.
 void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
                                      const std::string& kindName, int scope) {
-    try {
+    platform::ignoringErrors([&] {
         RunState& run = host::runState();
         const std::string project = nameOf(run.CurrentProject);
         const std::string component = nameOf(run.CurrentComponent);
@@ -441,8 +440,7 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
         const std::string componentKey = project + "\t" + component;
         m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
                     nodeTag("Member", kind, kindName, scope, page, startLine));
-    } catch (...) {
-    }
+    });
 }
 
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
