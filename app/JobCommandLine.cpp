@@ -5,7 +5,6 @@
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
 #include "codemodel/Members.h"
-#include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
 #include "jobs/frmIndexProgress.h"
@@ -69,27 +68,27 @@ std::optional<int> printWhatCode(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<int> formatCode(std::string_view name) {
+std::optional<surface::ExportFormat> formatCode(std::string_view name) {
     if (name == "pdf")
-        return exporting::ExportPdf;
+        return surface::ExportFormat::Pdf;
     if (name == "rtf")
-        return exporting::ExportRtf;
+        return surface::ExportFormat::Rtf;
     if (name == "html")
-        return exporting::ExportHtmlPlainVisible;
+        return surface::ExportFormat::Html;
     if (name == "html-paged")
-        return exporting::ExportHtmlPagedVisible;
+        return surface::ExportFormat::HtmlPagedNavigation;
     return std::nullopt;
 }
 
-std::optional<int> formatOfFile(const std::string& path) {
+std::optional<surface::ExportFormat> formatOfFile(const std::string& path) {
     const std::string extension =
         platform::asciiLower(std::filesystem::path(path).extension().string());
     if (extension == ".pdf")
-        return exporting::ExportPdf;
+        return surface::ExportFormat::Pdf;
     if (extension == ".rtf")
-        return exporting::ExportRtf;
+        return surface::ExportFormat::Rtf;
     if (extension == ".html" || extension == ".htm")
-        return exporting::ExportHtmlPlainVisible;
+        return surface::ExportFormat::Html;
     return std::nullopt;
 }
 
@@ -400,7 +399,7 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     else if (!whatSet)
         options.PrintWhat = defaultPrintWhat(request);
     if (mode == JobMode::Export)
-        options.ExportFormat = *request.Format;
+        options.setExportFormat(*request.Format);
     // A script never starts a viewer unless asked to.
     options.ViewExportedFile = request.View;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/providers/DocumentLoader.h"
+#include "surface/ExportFormat.h"
 
 #include <optional>
 #include <string>
@@ -26,9 +27,9 @@ struct JobRequest {
     host::providers::LoadOptions Load;
     bool Quiet = false;
 
-    // export: the file and the format code; preview: the folder of the page pictures.
+    // export: the file and the format; preview: the folder of the page pictures.
     std::string Output;
-    std::optional<int> Format;
+    std::optional<surface::ExportFormat> Format;
     bool View = false;
     int Dpi = 96;
     // print.

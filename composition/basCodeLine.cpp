@@ -29,10 +29,6 @@ namespace {
 
 using analysis::TokenClass;
 
-// Exports of this format are made from the pages (PDF); the others get pictures their own way.
-constexpr int ExportFormatPdf = 99;
-constexpr int ExportFormatRtf = 4;
-
 // The bytes of the first character of a text that is not empty.
 std::size_t characterLength(std::string_view text) {
     std::string_view rest = text;
@@ -486,8 +482,9 @@ bool PrintPicture(double x, const std::string& path, bool imageTag) {
         run.TocEntries.push_back(nameOf(run.CurrentProject) + "\t" + component + "\t" +
                                  platform::ParseFileName(path, platform::FilePart::FileName) +
                                  "\tImage\t" + std::to_string(surface.CurrentPage()));
-        if (!run.ExportFileName.empty() && options.ExportFormat != ExportFormatPdf) {
-            if (options.ExportFormat != ExportFormatRtf)
+        // PDF is made from the pages; the other formats get pictures their own way.
+        if (!run.ExportFileName.empty() && options.exportFormat() != surface::ExportFormat::Pdf) {
+            if (options.exportFormat() != surface::ExportFormat::Rtf)
                 return;
             run.AtFreshPage = false;
             trace.Checkpoint("Copy the picture into the RTF export");

@@ -34,19 +34,24 @@ bool askForApplication() {
 
 } // namespace
 
-bool isPagedHtml(int exportFormat) {
-    return exportFormat == ExportHtmlPaged || exportFormat == ExportHtmlPagedVisible;
+bool isPagedHtml(ExportFormat format) {
+    return format == ExportFormat::HtmlPaged || format == ExportFormat::HtmlPagedNavigation;
 }
 
-std::string exportExtension(int exportFormat) {
-    switch (exportFormat) {
-    case ExportRtf:
+std::string exportExtension(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Rtf:
         return "rtf";
-    case ExportPdf:
+    case ExportFormat::Pdf:
         return "pdf";
-    default:
-        return "html";
+    case ExportFormat::HtmlPlain:
+    case ExportFormat::Html:
+    case ExportFormat::HtmlPaged:
+    case ExportFormat::HtmlPagedNavigation:
+        break;
     }
+    // A number outside the list counts as HTML.
+    return "html";
 }
 
 std::string pagedHtmlFileName(const std::string& exportPath, int page) {
@@ -90,12 +95,12 @@ std::string openResultMessage(int result) {
     }
 }
 
-void ViewExportedFile(const std::string& path, int exportFormat) {
+void ViewExportedFile(const std::string& path, ExportFormat format) {
     platform::ErrorTrace trace("basExport", "ViewExportedFile");
     trace.Checkpoint("ViewExportedFile " + path);
     trace.runVoid([&] {
         std::string file = path;
-        if (isPagedHtml(exportFormat)) {
+        if (isPagedHtml(format)) {
             const std::string first = pagedHtmlFileName(path, 1);
             if (host::FileExists(first))
                 file = first;

@@ -241,8 +241,8 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
         m_surface.setProgressText("Now Exporting Page %d to " + file);
         m_surface.setExportFile(file);
         // PDF is made from the finished document; the surface writes nothing itself then.
-        m_surface.setExportFormat(static_cast<surface::ExportFormat>(options.ExportFormat));
-        if (exporting::isPagedHtml(options.ExportFormat)) {
+        m_surface.setExportFormat(options.exportFormat());
+        if (exporting::isPagedHtml(options.exportFormat())) {
             m_surface.setHtmlPaging(1);
             m_surface.setNavigationTemplate(0, HtmlNavigationBar);
             m_surface.setNavigationTemplate(1, "<br><br>" + m_surface.NavigationTemplate(0));
@@ -339,7 +339,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
     const options::clsOptions& options = options::sharedOptions();
     if (!platform::trim(run.ExportFileName).empty() && options.ViewExportedFile) {
         trace.Checkpoint("View the exported file");
-        exporting::ViewExportedFile(run.ExportFileName, options.ExportFormat);
+        exporting::ViewExportedFile(run.ExportFileName, options.exportFormat());
     }
     m_outcome = JobOutcome::Completed;
     backToIdle();
@@ -348,7 +348,8 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 void frmVBEcodePreview::convertToPdf() {
     RunState& run = host::runState();
     if (run.CurrentOperation != Operation::Exporting ||
-        options::sharedOptions().ExportFormat != exporting::ExportPdf || m_surface.PageCount() < 1)
+        options::sharedOptions().exportFormat() != surface::ExportFormat::Pdf ||
+        m_surface.PageCount() < 1)
         return;
     const std::string file = run.ExportFileName;
     try {

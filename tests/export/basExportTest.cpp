@@ -66,19 +66,19 @@ protected:
 
 TEST_F(ViewExportedFileTest, pagedHtmlOpensTheFirstPageWhenItExists) {
     const std::string path = (m_folder / "code.html").string();
-    ViewExportedFile(path, ExportHtmlPaged);
+    ViewExportedFile(path, ExportFormat::HtmlPaged);
     const std::string first = file("code1.html");
-    ViewExportedFile(path, ExportHtmlPagedVisible);
-    ViewExportedFile(path, ExportHtmlPlain);
+    ViewExportedFile(path, ExportFormat::HtmlPagedNavigation);
+    ViewExportedFile(path, ExportFormat::HtmlPlain);
     EXPECT_EQ(m_opener.opened, (std::vector<std::string>{path, first, path}));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
     m_opener.result = OpenFileNotFound;
-    ViewExportedFile(file("code.rtf"), ExportRtf);
+    ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
     m_opener.result = 17;
-    ViewExportedFile(file("code.rtf"), ExportRtf);
+    ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "Failure to open the exported file. File not found",
                               "Failure to open the exported file. An error occurred occurred "
@@ -90,16 +90,16 @@ TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
     const std::string pdf = file("code.pdf");
 
     m_ui->presetAnswer(platform::MessageResult::No);
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     EXPECT_TRUE(m_opener.openedWith.empty());
 
     m_ui->presetAnswer(platform::MessageResult::Yes);
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     EXPECT_TRUE(m_opener.openedWith.empty()) << "cancelling the chooser opens nothing";
 
     m_ui->presetAnswer(platform::MessageResult::Yes);
     m_ui->presetProgram("/usr/bin/evince; rm -rf ~");
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     ASSERT_EQ(m_opener.openedWith.size(), 1u);
     EXPECT_EQ(m_opener.openedWith[0].first, "/usr/bin/evince; rm -rf ~");
     EXPECT_EQ(m_opener.openedWith[0].second, pdf);
@@ -128,7 +128,7 @@ TEST(XdgOpener, tellsMissingFilesAndFoldersApartWithoutStartingAnything) {
 TEST(ExportNames, pagedHtmlPagesAndExtensions) {
     EXPECT_EQ(pagedHtmlFileName("/out/code.html", 1), "/out/code1.html");
     EXPECT_EQ(pagedHtmlFileName("/out/code.html", 12), "/out/code12.html");
-    EXPECT_EQ(exportExtension(ExportRtf), "rtf");
-    EXPECT_EQ(exportExtension(ExportPdf), "pdf");
-    EXPECT_EQ(exportExtension(ExportHtmlPlain), "html");
+    EXPECT_EQ(exportExtension(ExportFormat::Rtf), "rtf");
+    EXPECT_EQ(exportExtension(ExportFormat::Pdf), "pdf");
+    EXPECT_EQ(exportExtension(ExportFormat::HtmlPlain), "html");
 }
