@@ -59,40 +59,43 @@ std::string pagedHtmlFileName(const std::string& exportPath, int page) {
            ParseFileName(exportPath, FilePart::Extension);
 }
 
-std::string openResultMessage(int result) {
+std::string openResultMessage(OpenResult result) {
     switch (result) {
-    case 0:
-    case 8:
+    case OpenResult::OutOfMemory:
+    case OpenResult::OutOfResources:
         return "Out of memory";
-    case 2:
+    case OpenResult::FileNotFound:
         return "File not found";
-    case 3:
+    case OpenResult::PathNotFound:
         return "Path not found";
-    case 5:
+    case OpenResult::AccessDenied:
         return "Path/file access error";
-    case 11:
+    case OpenResult::BadExecutable:
         return "The executable file is invalid or corrupt";
-    case 26:
+    case OpenResult::SharingViolation:
         return "A sharing violation occurred.";
-    case 27:
+    case OpenResult::AssociationIncomplete:
         return "This file type does not have a valid file association.";
-    case 28:
+    case OpenResult::TimedOut:
         return "The file could not be opened due to time out. Please try again in a moment.";
-    case 29:
+    case OpenResult::ExchangeFailed:
         return "The file could not be opened because the DDE transaction failed. Please try "
                "again in a moment.";
-    case 30:
+    case OpenResult::ApplicationBusy:
         return "The file could not be opened because the target application is busy. Please "
                "try again in a moment.";
-    case 31:
+    case OpenResult::NoAssociation:
+    case OpenResult::Succeeded:
         return {};
-    case 32:
+    case OpenResult::LibraryNotFound:
         return "The specified dynamic-link library was not found.";
-    default:
-        return result > 32 ? std::string()
-                           : "An error occurred occurred whilst trying to open or print the "
-                             "selected file.";
+    case OpenResult::Failed:
+        break;
     }
+    // Any other number above 32 is a success too.
+    return static_cast<int>(result) > 32 ? std::string()
+                                         : "An error occurred occurred whilst trying to open or "
+                                           "print the selected file.";
 }
 
 void ViewExportedFile(const std::string& path, ExportFormat format) {
@@ -106,13 +109,14 @@ void ViewExportedFile(const std::string& path, ExportFormat format) {
                 file = first;
         }
         DesktopOpener& opener = desktopOpener();
-        const int result = opener.open(file);
-        if (result == OpenNoAssociation) {
+        const OpenResult result = opener.open(file);
+        if (result == OpenResult::NoAssociation) {
             if (!askForApplication())
                 return;
             const auto program = platform::userInterface().chooseProgram(file);
             if (program && !opener.openWith(*program, file))
-                showError("Failure to open the exported file. " + openResultMessage(OpenFailed));
+                showError("Failure to open the exported file. " +
+                          openResultMessage(OpenResult::Failed));
             return;
         }
         const std::string message = openResultMessage(result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/DesktopOpener.h"
 #include "surface/ExportFormat.h"
 
 #include <string>
@@ -14,9 +15,9 @@ std::string exportExtension(ExportFormat format);
 // The file holding page n of a paged HTML export: "1" and so on before the extension.
 std::string pagedHtmlFileName(const std::string& exportPath, int page);
 
-// The text shown for a result of opening a file; empty for success and for 31 (which asks
-// instead).
-std::string openResultMessage(int result);
+// The text shown for a result of opening a file; empty for success and for NoAssociation (which
+// asks instead).
+std::string openResultMessage(OpenResult result);
 
 // Opens an exported file with the desktop's application for it; for paged HTML the first page's
 // file when it exists. Failures are shown as messages; without an associated application the

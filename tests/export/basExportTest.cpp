@@ -16,11 +16,11 @@ namespace {
 
 class FakeOpener : public DesktopOpener {
 public:
-    int result = OpenSucceeded;
+    OpenResult result = OpenResult::Succeeded;
     std::vector<std::string> opened;
     std::vector<std::pair<std::string, std::string>> openedWith;
 
-    int open(const std::string& path) override {
+    OpenResult open(const std::string& path) override {
         opened.push_back(path);
         return result;
     }
@@ -75,9 +75,9 @@ TEST_F(ViewExportedFileTest, pagedHtmlOpensTheFirstPageWhenItExists) {
 }
 
 TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
-    m_opener.result = OpenFileNotFound;
+    m_opener.result = OpenResult::FileNotFound;
     ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
-    m_opener.result = 17;
+    m_opener.result = static_cast<OpenResult>(17);
     ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "Failure to open the exported file. File not found",
@@ -86,7 +86,7 @@ TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
 }
 
 TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
-    m_opener.result = OpenNoAssociation;
+    m_opener.result = OpenResult::NoAssociation;
     const std::string pdf = file("code.pdf");
 
     m_ui->presetAnswer(platform::MessageResult::No);
@@ -110,19 +110,20 @@ TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
 }
 
 TEST(OpenResultMessage, mapsTheShellResults) {
-    EXPECT_EQ(openResultMessage(0), "Out of memory");
-    EXPECT_EQ(openResultMessage(3), "Path not found");
-    EXPECT_EQ(openResultMessage(5), "Path/file access error");
-    EXPECT_EQ(openResultMessage(26), "A sharing violation occurred.");
-    EXPECT_EQ(openResultMessage(31), "");
-    EXPECT_EQ(openResultMessage(42), "");
+    EXPECT_EQ(openResultMessage(OpenResult::OutOfMemory), "Out of memory");
+    EXPECT_EQ(openResultMessage(OpenResult::PathNotFound), "Path not found");
+    EXPECT_EQ(openResultMessage(OpenResult::AccessDenied), "Path/file access error");
+    EXPECT_EQ(openResultMessage(OpenResult::SharingViolation), "A sharing violation occurred.");
+    EXPECT_EQ(openResultMessage(OpenResult::NoAssociation), "");
+    EXPECT_EQ(openResultMessage(static_cast<OpenResult>(42)), "");
 }
 
 TEST(XdgOpener, tellsMissingFilesAndFoldersApartWithoutStartingAnything) {
     XdgOpener opener;
     const fs::path folder = fs::temp_directory_path();
-    EXPECT_EQ(opener.open((folder / "quillon-no-such-file.pdf").string()), OpenFileNotFound);
-    EXPECT_EQ(opener.open("/no/such/folder/code.pdf"), OpenPathNotFound);
+    EXPECT_EQ(opener.open((folder / "quillon-no-such-file.pdf").string()),
+              OpenResult::FileNotFound);
+    EXPECT_EQ(opener.open("/no/such/folder/code.pdf"), OpenResult::PathNotFound);
 }
 
 TEST(ExportNames, pagedHtmlPagesAndExtensions) {
