@@ -181,7 +181,7 @@ bool PrintCverSheet() {
         DefineAllStyles();
 
         trace.Checkpoint("Start the cover page");
-        host::runState().HeaderFooterSection = host::SectionCoverSheet;
+        host::runState().HeaderFooterSection = host::HeaderFooterSection::CoverSheet;
         PrepareNewPage();
         surface.setHeader({});
         surface.setFooter({});

@@ -133,7 +133,7 @@ std::size_t printListing(surface::PrintSurface& surface) {
     host::RunState& run = host::runState();
     composition::InitialisePrinter(surface);
     run.AtFreshPage = true;
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     analysis::indenter().Reset();
     surface.StartDoc();
     composition::DefineAllStyles();

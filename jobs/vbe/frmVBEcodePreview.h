@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codemodel/Member.h"
 #include "codemodel/MemberWorkTable.h"
 #include "composition/ProgressView.h"
 #include "composition/basPageFlow.h"
@@ -105,7 +106,8 @@ public:
                                const std::shared_ptr<host::model::VBComponent>& component,
                                const std::string& key);
     void PrintMember(const std::string& name, std::int32_t startLine, std::int32_t lineCount,
-                     std::int32_t bodyStartLine, int kind, const std::string& kindName, int scope);
+                     std::int32_t bodyStartLine, codemodel::MemberKind kind,
+                     const std::string& kindName, codemodel::MemberScope scope);
     void PrintDeclarations();
     void PrintProcedure();
     void PrintSelection();
@@ -163,10 +165,11 @@ private:
     void writeRtfPageHeader();
     void recordComponentNode(const host::model::VBProject& project,
                              const host::model::VBComponent& component);
-    void recordMember(const std::string& name, std::int32_t startLine, int kind,
-                      const std::string& kindName, int scope);
+    void recordMember(const std::string& name, std::int32_t startLine, codemodel::MemberKind kind,
+                      const std::string& kindName, codemodel::MemberScope scope);
     void printMemberLines(const host::model::ModuleCode& module, std::int32_t startLine,
-                          std::int32_t lineCount, std::int32_t bodyStartLine, int kind);
+                          std::int32_t lineCount, std::int32_t bodyStartLine,
+                          codemodel::MemberKind kind);
 
     // Project details helpers.
     void printDetails(const host::model::VBProject& project, composition::clsGrid& grid);

@@ -70,7 +70,7 @@ void frmVBEcodePreview::PrintProjectInformation() {
     trace.runVoid([&] {
         try {
             RunState& run = host::runState();
-            run.HeaderFooterSection = host::SectionProjectInformation;
+            run.HeaderFooterSection = host::HeaderFooterSection::ProjectInformation;
             // The page began as a page of code; its header names the details instead.
             composition::PrintPageHeaderFooter();
             run.CurrentProject = run.HostVBE->ActiveVBProject();

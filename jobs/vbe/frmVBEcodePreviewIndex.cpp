@@ -93,7 +93,7 @@ void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
         if (run.CancelRequested || m_index.empty())
             return;
         run.CurrentProject = projectNamed(ProjectName);
-        run.HeaderFooterSection = host::SectionProcedureXref;
+        run.HeaderFooterSection = host::HeaderFooterSection::ProcedureXref;
         const int columns = m_surface.Columns();
 
         frmIndexProgress& indexProgress = indexProgressWindow();
@@ -243,7 +243,7 @@ void frmVBEcodePreview::PrintTOC() {
             return;
         m_surface.setColumns(1);
         composition::DefineAllStyles();
-        run.HeaderFooterSection = host::SectionTableOfContents;
+        run.HeaderFooterSection = host::HeaderFooterSection::TableOfContents;
         long counter = 1;
 
         frmIndexProgress& indexProgress = indexProgressWindow();

@@ -228,7 +228,7 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     run.CancelRequested = false;
     m_preview = preview;
     run.AtFreshPage = true;
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     setCloseCaption(CloseCaptionRunning);
     run.TocEntries.clear();
     trace.Checkpoint("initialize Printer");

@@ -29,6 +29,8 @@
 namespace quillon::jobs {
 namespace {
 
+using codemodel::MemberKind;
+using codemodel::MemberScope;
 using host::RunState;
 using host::model::VBComponent;
 using host::model::VBProject;
@@ -44,8 +46,19 @@ bool neverPrinted(int componentType) {
            componentType == ComponentTypeRelatedDocument;
 }
 
-bool isProcedure(int kind) {
-    return (kind >= 1 && kind <= 3) || kind == 254 || kind == 255;
+bool isProcedure(MemberKind kind) {
+    switch (kind) {
+    case MemberKind::PropertyLet:
+    case MemberKind::PropertySet:
+    case MemberKind::PropertyGet:
+    case MemberKind::Function:
+    case MemberKind::Sub:
+        return true;
+    case MemberKind::Declarations:
+    case MemberKind::Proc:
+        break;
+    }
+    return false;
 }
 
 bool cancelled() {
@@ -286,7 +299,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         RunState& run = host::runState();
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         if (!project) {
             showSystemModal(NoCurrentProject);
             return;
@@ -402,8 +415,9 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
         for (const codemodel::MemberRow& row : rows) {
             AdvanceProgress(progress.pbrComponent, ++step);
             drawer.UnstackAll();
-            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine, row.Kind,
-                        row.KindName, row.Scope);
+            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
+                        static_cast<MemberKind>(row.Kind), row.KindName,
+                        static_cast<MemberScope>(row.Scope));
             drawer.UnstackAll();
             if (cancelled())
                 break;
@@ -428,8 +442,9 @@ void frmVBEcodePreview::recordComponentNode(const VBProject& project,
 }
 
 // The member's table-of-contents entry and its node of the index tree; errors ignored.
-void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
-                                     const std::string& kindName, int scope) {
+void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine,
+                                     MemberKind kind, const std::string& kindName,
+                                     MemberScope scope) {
     platform::ignoringErrors([&] {
         RunState& run = host::runState();
         const std::string project = nameOf(run.CurrentProject);
@@ -439,13 +454,15 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
                                  std::to_string(page));
         const std::string componentKey = project + "\t" + component;
         m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
-                    nodeTag("Member", kind, kindName, scope, page, startLine));
+                    nodeTag("Member", static_cast<int>(kind), kindName, static_cast<int>(scope),
+                            page, startLine));
     });
 }
 
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
-                                    std::int32_t lineCount, std::int32_t bodyStartLine, int kind,
-                                    const std::string& kindName, int scope) {
+                                    std::int32_t lineCount, std::int32_t bodyStartLine,
+                                    MemberKind kind, const std::string& kindName,
+                                    MemberScope scope) {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -462,7 +479,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
         }
         if (options.ResetLineNumbersOn == 3)
             run.LineCounter = 1;
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         frmProgress& progress = progressWindow();
         StartProgress(progress.pbrMember, lineCount);
         composition::UpdateStatusMember(name);
@@ -473,7 +490,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
             recordMember(name, startLine, kind, kindName, scope);
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
-        if ((isProcedure(kind) && !cancelled()) || kind == -1)
+        if ((isProcedure(kind) && !cancelled()) || kind == MemberKind::Declarations)
             composition::DrawProcSeparatorLine();
         HideProgress(progress.pbrMember);
         composition::connectionDrawer().UnstackAll();
@@ -485,8 +502,8 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
 // starts there.
 void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
                                          std::int32_t startLine, std::int32_t lineCount,
-                                         std::int32_t bodyStartLine, int kind) {
-    if (!isProcedure(kind) && kind != -1)
+                                         std::int32_t bodyStartLine, MemberKind kind) {
+    if (!isProcedure(kind) && kind != MemberKind::Declarations)
         return;
     ModuleLines source;
     moduleLines(module, startLine, lineCount, source);
@@ -524,7 +541,7 @@ void frmVBEcodePreview::PrintDeclarations() {
     trace.runVoid([&] {
         RunState& run = host::runState();
         run.CurrentProject = run.HostVBE->ActiveVBProject();
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         if (!run.CurrentProject) {
             showSystemModal(NoCurrentProject);
             return;
@@ -566,11 +583,12 @@ void frmVBEcodePreview::PrintProcedure() {
         if (!codemodel::GetProcDetails(run.CurrentCodeModule.get(), name, kind, details))
             return;
         composition::PrepareNewPage();
-        int memberKind = static_cast<int>(kind);
-        if (kind == host::model::ProcKind::Proc)
-            memberKind = static_cast<int>(codemodel::GetProcKind(details.Text));
+        // The host's procedure kinds are the first member kinds; a plain procedure is told apart.
+        const MemberKind memberKind = kind == host::model::ProcKind::Proc
+                                          ? codemodel::GetProcKind(details.Text)
+                                          : static_cast<MemberKind>(kind);
         PrintMember(name, details.StartLine, details.LineCount, details.BodyStartLine, memberKind,
-                    {}, -1);
+                    {}, MemberScope::None);
     });
 }
 
