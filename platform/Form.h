@@ -51,12 +51,15 @@ public:
 //         m_view->setVersion(...);
 //     }
 //
-//     // ui/: a top-level Qt widget implementing AboutWindowView, taking frmAbout& to send the
-//     // user's clicks to the window's event handlers; installed once when the GUI starts:
+//     // ui/: a Qt widget implementing AboutWindowView, taking frmAbout& to send the user's
+//     // clicks to the window's event handlers; installed once when the GUI starts:
 //     frmAbout::useView<ui::AboutDialog>();
 //
-// The view exists from Form_Load until unload: state set before loading stays in the frm class,
-// and Form_Load hands it to the view. Tests install views of their own with setViewFactory.
+// A modeless window's showModal calls Show(owner) instead, and its view implements show and
+// hide. The view exists from Form_Load until unload: state set before loading stays in the frm
+// class, and Form_Load hands it to the view; a window with state of its own overrides unload to
+// call Form::unload() and then clear it. The window owns its view, so a Qt view is a widget
+// without a parent. Tests install views of their own with setViewFactory.
 template <class Self, class ViewType> class Form : public Window {
 public:
     using View = ViewType;
