@@ -18,14 +18,28 @@ inline constexpr std::string_view Spaces = " ";
 inline constexpr std::string_view SpacesAndTabs = " \t";
 inline constexpr std::string_view Whitespace = " \t\r\n";
 
-// The text without the characters of the set at its start, its end, or both.
+constexpr bool isOneOf(char c, std::string_view set) {
+    for (const char member : set) {
+        if (c == member)
+            return true;
+    }
+    return false;
+}
+
+// The text without the characters of the set at its start, its end, or both. Written out rather
+// than with find_first_not_of, which looks each character up in the set through memchr: the
+// indenter trims every line.
 constexpr std::string_view trimLeft(std::string_view text, std::string_view set = Spaces) {
-    const std::size_t first = text.find_first_not_of(set);
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+    std::size_t first = 0;
+    while (first < text.size() && isOneOf(text[first], set))
+        ++first;
+    return text.substr(first);
 }
 constexpr std::string_view trimRight(std::string_view text, std::string_view set = Spaces) {
-    const std::size_t last = text.find_last_not_of(set);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    std::size_t end = text.size();
+    while (end > 0 && isOneOf(text[end - 1], set))
+        --end;
+    return text.substr(0, end);
 }
 constexpr std::string_view trim(std::string_view text, std::string_view set = Spaces) {
     return trimRight(trimLeft(text, set), set);
