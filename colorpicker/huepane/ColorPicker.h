@@ -38,8 +38,9 @@ class HUEPANE_EXPORT ColorPicker : public QWidget {
     Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled DESIGNABLE false)
 
 public:
-    // Any value other than ThreeD is drawn flat.
-    enum cpAppearanceConstants { Flat = 1, ThreeD = 2 };
+    // Any value other than ThreeD is drawn flat; a stored form may hold any integer, hence the
+    // fixed underlying type.
+    enum cpAppearanceConstants : int { Flat = 1, ThreeD = 2 };
     Q_ENUM(cpAppearanceConstants)
 
     // Mouse buttons and shift states as the events report them.

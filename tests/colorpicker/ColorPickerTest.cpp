@@ -61,6 +61,10 @@ struct PropertyCase {
     const char* BagName;
 };
 
+void PrintTo(const PropertyCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ColorPickerPropertyTest : public ::testing::TestWithParam<PropertyCase> {};
 
 TEST_P(ColorPickerPropertyTest, aWriteIsAnnouncedSavedUnderItsBagNameAndLoadedBack) {
@@ -299,6 +303,10 @@ struct CancelCase {
     std::function<void(frmColorPalette&)> Action;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ColorPickerCancelTest : public ::testing::TestWithParam<CancelCase> {};
 
 TEST_P(ColorPickerCancelTest, leavesTheColourAndStillRaisesClick) {
@@ -346,6 +354,10 @@ struct OpenKeyCase {
     Qt::Key Key;
     Qt::KeyboardModifiers Modifiers;
 };
+
+void PrintTo(const OpenKeyCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ColorPickerKeyboardTest : public ::testing::TestWithParam<OpenKeyCase> {};
 

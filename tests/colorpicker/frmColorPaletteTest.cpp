@@ -3,7 +3,9 @@
 #include "CustomColorList_p.h"
 #include "PaletteDriver.h"
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -26,14 +28,17 @@ struct LayoutCase {
     int Height;
 };
 
-std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& info) {
-    const LayoutCase& c = info.param;
+std::string layoutName(const LayoutCase& c) {
     std::string name;
     name += c.ShowDefault ? "Default" : "";
     name += c.ShowCustomColors ? "Custom" : "";
     name += c.ShowSysColorButton ? "System" : "";
     name += c.ShowMoreColors ? "More" : "";
     return name.empty() ? "GridOnly" : name;
+}
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << layoutName(c);
 }
 
 class PaletteLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{false, false, true, false, 4, -1, 110, -1, 134},
                       LayoutCase{false, false, false, true, 4, -1, -1, 110, 134},
                       LayoutCase{false, false, false, false, 4, -1, -1, -1, 109}),
-    layoutName);
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return layoutName(info.param); });
 
 TEST(PaletteCells, hitTestIncludesTheRightAndBottomEdgesAndSkipsTheGaps) {
     frmColorPalette palette;
@@ -145,6 +150,27 @@ TEST(PaletteSystemMode, aSystemCellHandsBackTheSystemColourValue) {
     });
     EXPECT_FALSE(palette.IsCanceled());
     EXPECT_EQ(palette.SelectedColor(), 0x8000000Du);
+}
+
+// The tip the palette shows for a point, or "" for none.
+QString tipAt(frmColorPalette& palette, const QPoint& point) {
+    QToolTip::hideText(); // the tip fades out after a moment
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        return QStringLiteral("(the previous tip stays up)");
+    QHelpEvent help(QEvent::ToolTip, point, palette.mapToGlobal(point));
+    QApplication::sendEvent(&palette, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(PaletteToolTips, showTheCellNamesUnlessTurnedOff) {
+    frmColorPalette palette;
+    whileOpen(palette, [](frmColorPalette& p) {
+        mouseClick(&p, p.cellRect(59).center());
+        EXPECT_EQ(tipAt(p, p.cellRect(5).center()), "Inactive Titl Bar");
+        EXPECT_EQ(tipAt(p, p.cellRect(40).center()), "") << "the blank cells have no name";
+        p.setShowToolTips(false);
+        EXPECT_EQ(tipAt(p, p.cellRect(5).center()), "");
+    });
 }
 
 TEST(PaletteMouse, tracksTheHotCellAndPressesIt) {
