@@ -33,8 +33,6 @@ private:
 
 // Tab stops are eight blanks apart, from the left edge of the line.
 constexpr int TabStopBlanks = 8;
-// Positions within this distance count as the same (float storage, rounding of sums).
-constexpr double Tolerance = 0.5;
 
 // Eight bytes at a time: every token passes here twice.
 bool hasControlCharacters(std::string_view text) {
@@ -424,13 +422,6 @@ bool PrintSurface::breakBefore(double height) {
     NewColumn();
     setFont(font);
     return true;
-}
-
-// A line at the top of a column stays, however tall: the next column would not hold it either.
-// Event handlers write where they are told.
-bool PrintSurface::overflows(double height) const {
-    return !m_inEvent && m_cursor.Y + height > AreaBottom() + Tolerance &&
-           m_cursor.Y > AreaTop() + Tolerance;
 }
 
 void PrintSurface::finishLine(bool advance) {

@@ -404,6 +404,9 @@ private:
     friend class TablePlacement;
     friend class RichTextLayout;
 
+    // Positions within this distance count as the same (float storage, rounding of sums).
+    static constexpr double Tolerance = 0.5;
+
     // The surface's state comes in parts, each worked on by one file; the other files reach a
     // part through the small operations declared beside it.
 
@@ -454,8 +457,13 @@ private:
     // Records a line of the given height from the current position and moves below it.
     void feedLine(double height);
     void moveDown(double twips) { m_cursor.Y += twips; }
-    // Whether text of that height, written now, would start the next column by itself.
-    bool overflows(double height) const;
+    // Whether text of that height, written now, would start the next column by itself. A line
+    // at the top of a column stays, however tall: the next column would not hold it either.
+    // Asked at every token.
+    bool overflows(double height) const {
+        return !m_inEvent && m_cursor.Y + height > AreaBottom() + Tolerance &&
+               m_cursor.Y > AreaTop() + Tolerance;
+    }
     // After fewer columns were set, a column past the last becomes the last.
     void keepColumnWithin(int columns) { m_cursor.Column = std::min(m_cursor.Column, columns); }
     void writeRun(std::string_view text);
@@ -510,7 +518,7 @@ private:
     // (PrintSurfacePage.cpp). The printable area is worked out again only after a setting it
     // depends on changed, or for another column: text placement asks for it at every token.
     struct AreaGeometry {
-        int Column = 0; // the column Left and Right are of
+        int Column = 0; // the column it was worked out for; 0 after a change
         double PageWidth = 0;
         double PageHeight = 0;
         double ColumnWidth = 0;
@@ -535,12 +543,11 @@ private:
         std::string Footer;
         FontSettings HeaderFont;
         mutable AreaGeometry Area;
-        mutable bool AreaValid = false;
 
-        void geometryChanged() { AreaValid = false; }
+        void geometryChanged() { Area.Column = 0; }
     };
     const AreaGeometry& area() const {
-        if (!m_setup.AreaValid || m_setup.Area.Column != m_cursor.Column)
+        if (m_setup.Area.Column != m_cursor.Column)
             measureArea(m_cursor.Column);
         return m_setup.Area;
     }

@@ -76,7 +76,6 @@ void PrintSurface::measureArea(int column) const {
     area.Left = m_setup.MarginLeft + (column - 1) * (area.ColumnWidth + m_setup.ColumnSpacing);
     area.Right = area.Left + area.ColumnWidth;
     area.Bottom = area.PageHeight - m_setup.MarginBottom;
-    m_setup.AreaValid = true;
 }
 
 bool PrintSurface::setPageSize(double width, double height) {
