@@ -52,6 +52,24 @@ bool startsStatement(std::string_view statement, std::string_view keyword) {
     return next == ' ' || next == ':';
 }
 
+// A named argument ("Type:=wdLine") can begin only a continuation line; its name may be a block
+// keyword, but it opens nothing.
+bool startsWithNamedArgument(std::string_view statement) {
+    std::size_t i = 0;
+    const auto nameChar = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || u >= 0x80;
+    };
+    while (i < statement.size() && nameChar(statement[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    while (i < statement.size() && isBlank(statement[i]))
+        ++i;
+    return statement.substr(i, 2) == ":=";
+}
+
 bool endsWithContinuation(std::string_view text) {
     const std::string_view t = trimmed(text);
     return t.size() >= 2 && t[t.size() - 2] == ' ' && t.back() == '_';
@@ -183,6 +201,11 @@ void clsIndent::checkStatement(std::string_view statement, int& indentNext, int&
     indentNext = 0;
     outdentThis = 0;
     const std::string_view t = trimmed(statement);
+    if (startsWithNamedArgument(t)) {
+        if (m_inIfContinuation)
+            checkIfHeader(t, indentNext);
+        return;
+    }
     // Inside a Type or Enum block the members are names, never block keywords.
     if (!m_inTypeBlock) {
         m_indentKeywords.forEachStarting(t, [&](std::string_view) { ++indentNext; });
