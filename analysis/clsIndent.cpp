@@ -175,6 +175,7 @@ bool clsIndent::Initialise() {
 
 bool clsIndent::Reset() {
     m_currentIndent = 0;
+    m_branchLevels.clear();
     m_prevLineContinued = false;
     return true;
 }
@@ -259,9 +260,30 @@ void clsIndent::applyStatement(std::string_view statement, bool firstOfLine) {
     checkStatement(statement, indentNext, outdentThis, procStart, firstProcLine);
     if (firstOfLine) {
         m_currentIndent = std::max(0, m_currentIndent - outdentThis);
+        if (!m_inTypeBlock)
+            alignConditionalBranch(trimmed(statement));
         m_pendingIndent += indentNext;
     } else {
         m_pendingIndent += indentNext - outdentThis;
+    }
+}
+
+// Each branch of #If ... #Else starts at the level of its #If: the branches are alternatives, so
+// one that opens a block without closing it (a procedure declared once per branch, sharing one
+// body) must not push the next branch and all that follows one level deeper.
+void clsIndent::alignConditionalBranch(std::string_view statement) {
+    const auto directive = [&](std::string_view word) { return startsStatement(statement, word); };
+    if (directive("#If")) {
+        m_branchLevels.push_back(m_currentIndent);
+    } else if (directive("#ElseIf") || directive("#Else")) {
+        if (!m_branchLevels.empty())
+            m_currentIndent = m_branchLevels.back();
+    } else if ((directive("#End If") || directive("#EndIf")) && !m_branchLevels.empty()) {
+        // The #End If lines up with its #If; the code after it keeps the level its last branch
+        // left.
+        m_pendingIndent += m_currentIndent - m_branchLevels.back();
+        m_currentIndent = m_branchLevels.back();
+        m_branchLevels.pop_back();
     }
 }
 
