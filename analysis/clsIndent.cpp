@@ -176,6 +176,7 @@ bool clsIndent::Initialise() {
 bool clsIndent::Reset() {
     m_currentIndent = 0;
     m_branchLevels.clear();
+    m_commentContinued = false;
     m_prevLineContinued = false;
     return true;
 }
@@ -330,6 +331,12 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
     std::string& s = m_line;
     s.assign(text);
     s += ' ';
+    // A comment that ends with " _" goes on over the next line, which is all comment.
+    if (m_commentContinued) {
+        m_commentContinued = endsWithContinuation(s);
+        indentComment(s, width, line);
+        return;
+    }
     std::size_t start = 0;
     bool firstStatement = true;
     bool inString = false;
@@ -353,11 +360,9 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
         // Only an r, in either case, can begin a Rem.
         if (c != '\'' && ((c | 0x20) != 'r' || !IsRem(s, i + 1)))
             continue;
+        m_commentContinued = endsWithContinuation(s);
         if (i == 0) {
-            // A line that holds only a comment.
-            const int level = m_currentIndent;
-            const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
-            indented(line, s, blanks);
+            indentComment(s, width, line);
             return;
         }
         applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
@@ -372,6 +377,13 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
     const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
     m_prevLineContinued = endsWithContinuation(s);
     indented(line, s, blanks);
+}
+
+// A line that holds only a comment.
+void clsIndent::indentComment(std::string_view comment, int width, std::string& line) const {
+    const int level = m_currentIndent;
+    const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
+    indented(line, comment, blanks);
 }
 
 clsIndent& indenter() {

@@ -295,6 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "    Private Function F(a As Long) As Long", "#End If", "    F = a",
                     "End Function", "Sub S()", "    #If Mac Then", "        If a Then", "    #Else",
                     "        If b Then", "    #End If", "        x", "    End If", "End Sub", "y"}},
+        IndentCase{"commentContinuedOnTheNextLine",
+                   4,
+                   1,
+                   {"Sub S()", "x = 1 ' if the value _", "If it is set _", "Do not loop", "y = 2",
+                    "' Select _", "Case", "End Sub"},
+                   {"Sub S()", "    x = 1     ' if the value _", "    If it is set _",
+                    "    Do not loop", "    y = 2", "    ' Select _", "    Case", "End Sub"}},
         IndentCase{
             "levelNeverGoesBelowZero", 4, 1, {"End If", "Next", "x"}, {"End If", "Next", "x"}},
         IndentCase{"tabsCountAsIndentation",
