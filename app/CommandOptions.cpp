@@ -308,7 +308,8 @@ std::string overrideOption(clsOptions& options, const std::string& name, const s
     return {};
 }
 
-int runOptions(const std::vector<std::string>& args) {
+int runOptions(const ParsedCommand& command) {
+    const std::vector<std::string>& args = command.positional();
     const std::string action = args.empty() ? std::string() : args.front();
     if (action == "list" && args.size() == 1)
         return listOptions();
@@ -318,7 +319,7 @@ int runOptions(const std::vector<std::string>& args) {
         return setOption(args[1], args[2]);
     if (action == "reset" && args.size() == 1)
         return resetOptions();
-    return badArguments("usage: quillon options list|get NAME|set NAME VALUE|reset");
+    return badArguments("give list, get NAME, set NAME VALUE or reset", command.spec().Name);
 }
 
 } // namespace quillon::app

@@ -71,12 +71,13 @@ int importRegistry(const std::string& file) {
 
 } // namespace
 
-int runRegistry(const std::vector<std::string>& args) {
+int runRegistry(const ParsedCommand& command) {
+    const std::vector<std::string>& args = command.positional();
     if (!args.empty() && args[0] == "export" && args.size() <= 3)
         return exportRegistry(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 2 && args[0] == "import")
         return importRegistry(args[1]);
-    return badArguments("usage: quillon registry export [HIVE] [KEY] | import FILE");
+    return badArguments("give export [HIVE] [KEY] or import FILE", command.spec().Name);
 }
 
 } // namespace quillon::app

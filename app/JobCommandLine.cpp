@@ -16,7 +16,9 @@
 #include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
 #include "surface/PagePainter.h"
+#include "surface/PaperSizes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -34,20 +36,14 @@ struct HostArgumentError {
     std::string Message;
 };
 
-std::optional<long> parseNumber(std::string_view text) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // "A-B" or "A", both at least 1, A not after B.
 std::optional<std::pair<long, long>> parseRange(std::string_view text) {
+    constexpr long Most = 1L << 30;
     const std::size_t dash = text.find('-');
-    const auto first = parseNumber(text.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : parseNumber(text.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last < *first)
+    const auto first = parseNumber(text.substr(0, dash), 1, Most);
+    const auto last =
+        dash == std::string_view::npos ? first : parseNumber(text.substr(dash + 1), 1, Most);
+    if (!first || !last || *last < *first)
         return std::nullopt;
     return std::make_pair(*first, *last);
 }
@@ -92,80 +88,6 @@ std::optional<int> formatOfFile(const std::string& path) {
     if (extension == ".html" || extension == ".htm")
         return exporting::ExportHtmlPlainVisible;
     return std::nullopt;
-}
-
-bool allowed(std::string_view option, JobMode mode) {
-    if (option == "-o" || option == "--output")
-        return mode != JobMode::Print;
-    if (option == "--format" || option == "--view")
-        return mode == JobMode::Export;
-    if (option == "--dpi")
-        return mode == JobMode::Preview;
-    if (option == "--printer" || option == "--pages" || option == "--copies")
-        return mode == JobMode::Print;
-    return true;
-}
-
-// Reads one option and its value; false with error set.
-bool readOption(const std::string& option, const std::string& value, JobRequest& request,
-                std::string& error) {
-    if (option == "-o" || option == "--output") {
-        request.Output = value;
-    } else if (option == "--format") {
-        request.Format = formatCode(value);
-        if (!request.Format)
-            error = "--format wants pdf, rtf, html or html-paged";
-    } else if (option == "--what") {
-        request.What = printWhatCode(value);
-        if (!request.What)
-            error = "--what wants declarations, selection, procedure, component, project, all, "
-                    "custom or details";
-    } else if (option == "--project") {
-        request.Project = value;
-    } else if (option == "--component") {
-        request.Component = value;
-    } else if (option == "--procedure") {
-        request.Procedure = value;
-    } else if (option == "--lines") {
-        request.Lines = parseRange(value);
-        if (!request.Lines)
-            error = "--lines wants FIRST-LAST, line numbers from 1";
-    } else if (option == "--set") {
-        if (value.find('=') == std::string::npos || value.front() == '=')
-            error = "--set wants NAME=VALUE";
-        request.Settings.push_back(value);
-    } else if (option == "--codepage") {
-        const auto page = parseNumber(value);
-        request.Load.CodePage = static_cast<int>(page.value_or(0));
-        if (!page || *page <= 0 || *page > 65535)
-            error = "--codepage wants a code page number, such as 1252";
-    } else if (option == "--dpi") {
-        const auto dpi = parseNumber(value);
-        request.Dpi = static_cast<int>(dpi.value_or(0));
-        if (!dpi || *dpi < 10 || *dpi > 1200)
-            error = "--dpi wants a resolution from 10 to 1200";
-    } else if (option == "--printer") {
-        request.Printer = value;
-    } else if (option == "--pages") {
-        const auto pages = parseRange(value);
-        if (pages)
-            request.Pages =
-                std::make_pair(static_cast<int>(pages->first), static_cast<int>(pages->second));
-        else
-            error = "--pages wants FIRST-LAST, page numbers from 1";
-    } else if (option == "--copies") {
-        const auto copies = parseNumber(value);
-        request.Copies = static_cast<int>(copies.value_or(0));
-        if (!copies || *copies < 1 || *copies > 999)
-            error = "--copies wants a number from 1 to 999";
-    } else {
-        error = "unknown option '" + option + "'";
-    }
-    return error.empty();
-}
-
-bool takesValue(std::string_view option) {
-    return option != "-q" && option != "--quiet" && option != "--view";
 }
 
 // ---- The host as the editor shows it ---------------------------------------------------------
@@ -301,6 +223,41 @@ void setUpHost(host::model::VBE& vbe, const JobRequest& request) {
     else
         pane->SetSelection(caret, 1, caret, 1);
     vbe.setActiveCodePane(pane);
+}
+
+// The arguments as a whole: what one option needs of the others.
+bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+    if (request.Files.empty())
+        return fail("no document or folder given");
+    if (std::count(request.Files.begin(), request.Files.end(), StandardStream) > 1)
+        return fail("standard input (-) can be read once");
+    if (request.Lines && request.Component.empty())
+        return fail("--lines needs the component they are in (--component)");
+    if (mode == JobMode::Print)
+        return true;
+    if (request.Output.empty())
+        return fail(mode == JobMode::Export ? "no output file given (-o FILE)"
+                                            : "no folder for the pages given (-o FOLDER)");
+    if (mode == JobMode::Preview)
+        return true;
+    const bool toStandardOutput = request.Output == StandardStream;
+    if (!request.Format) {
+        request.Format = formatOfFile(request.Output);
+        if (!request.Format)
+            return fail(toStandardOutput ? "give the format of standard output with --format"
+                                         : "cannot tell the format from '" + request.Output +
+                                               "'; give --format");
+    }
+    if (toStandardOutput && exporting::isPagedHtml(*request.Format))
+        return fail("paged HTML is a file per page and cannot go to standard output; give a "
+                    "file name with -o");
+    if (toStandardOutput && request.View)
+        return fail("--view opens a file; standard output is none");
+    return true;
 }
 
 // ---- Running --------------------------------------------------------------------------------
@@ -465,57 +422,75 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
 
 } // namespace
 
-bool parseJobArguments(const std::vector<std::string>& args, JobMode mode, JobRequest& request,
+bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& request,
                        std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg.front() != '-') {
-            request.Files.push_back(arg);
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        if (!allowed(option, mode)) {
-            error = "option '" + option + "' does not apply here";
-            return false;
-        }
-        if (option == "-q" || option == "--quiet") {
-            request.Quiet = true;
-            continue;
-        }
-        if (option == "--view") {
-            request.View = true;
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (takesValue(option) && i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            error = option + " needs a value";
-            return false;
-        }
-        if (!readOption(option, value, request, error))
-            return false;
-    }
-    if (request.Files.empty()) {
-        error = "no document or folder given";
+    request.Files = command.positional();
+    request.Quiet = command.has("quiet");
+    request.Verbose = command.has("verbose");
+    request.View = command.has("view");
+    request.Landscape = command.has("landscape");
+    request.Project = command.value("project");
+    request.Component = command.value("component");
+    request.Procedure = command.value("procedure");
+    request.Settings = command.values("set");
+    request.Printer = command.value("printer");
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
         return false;
+    };
+    if (mode != JobMode::Print)
+        request.Output = command.value("output");
+    else
+        request.CupsOptions = command.values("option");
+    if (command.has("format") && !(request.Format = formatCode(command.value("format"))))
+        return fail("--format wants pdf, rtf, html or html-paged");
+    if (command.has("what") && !(request.What = printWhatCode(command.value("what"))))
+        return fail("--what wants declarations, selection, procedure, component, project, all, "
+                    "custom or details");
+    if (command.has("lines") && !(request.Lines = parseRange(command.value("lines"))))
+        return fail("--lines wants FIRST-LAST, line numbers from 1");
+    for (const std::string& setting : request.Settings)
+        if (setting.find('=') == std::string::npos || setting.front() == '=')
+            return fail("--set wants NAME=VALUE");
+    if (command.has("codepage")) {
+        const auto page = parseNumber(command.value("codepage"), 1, 65535);
+        if (!page)
+            return fail("--codepage wants a code page number, such as 1252");
+        request.Load.CodePage = static_cast<int>(*page);
     }
-    if (mode != JobMode::Print && request.Output.empty()) {
-        error = mode == JobMode::Export ? "no output file given (-o FILE)"
-                                        : "no folder for the pages given (-o FOLDER)";
-        return false;
+    if (command.has("paper") && !(request.Paper = paperCode(command.value("paper"))))
+        return fail("--paper wants a paper name such as A4, Letter or Legal, or a paper code "
+                    "such as 9");
+    if (command.has("dpi")) {
+        const auto dpi = parseNumber(command.value("dpi"), 10, 1200);
+        if (!dpi)
+            return fail("--dpi wants a resolution from 10 to 1200");
+        request.Dpi = static_cast<int>(*dpi);
     }
-    if (mode == JobMode::Export && !request.Format) {
-        request.Format = formatOfFile(request.Output);
-        if (!request.Format) {
-            error = "cannot tell the format from '" + request.Output + "'; give --format";
-            return false;
-        }
+    if (command.has("pages")) {
+        const auto pages = parseRange(command.value("pages"));
+        if (!pages)
+            return fail("--pages wants FIRST-LAST, page numbers from 1");
+        request.Pages =
+            std::make_pair(static_cast<int>(pages->first), static_cast<int>(pages->second));
     }
-    return true;
+    if (command.has("copies")) {
+        const auto copies = parseNumber(command.value("copies"), 1, 999);
+        if (!copies)
+            return fail("--copies wants a number from 1 to 999");
+        request.Copies = static_cast<int>(*copies);
+    }
+    for (const std::string& option : request.CupsOptions)
+        if (option.find('=') == std::string::npos || option.front() == '=')
+            return fail("-o wants a CUPS option as NAME=VALUE, such as sides=two-sided-long-edge");
+    return checkJobRequest(mode, request, error);
+}
+
+std::optional<int> paperCode(std::string_view text) {
+    if (const auto code = parseNumber(text, 1, surface::PaperCustom))
+        return surface::findPaperSize(static_cast<int>(*code)) ? std::optional<int>(*code)
+                                                               : std::nullopt;
+    return surface::paperCodeOfName(text);
 }
 
 int defaultPrintWhat(const JobRequest& request) {

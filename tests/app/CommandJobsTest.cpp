@@ -251,7 +251,7 @@ const BadCase badCases[] = {
      "unknown option 'NoSuchOption'"},
     {"optionOfAnotherCommand",
      {"export", "EXAMPLE", "-o", "x.pdf", "--copies", "2"},
-     "does not apply"},
+     "unknown option 'copies'"},
     {"previewWithoutFolder", {"preview", "EXAMPLE"}, "no folder for the pages given"},
     {"badCopies", {"print", "EXAMPLE", "--copies", "0"}, "--copies wants"},
     {"badCodePage",
