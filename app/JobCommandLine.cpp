@@ -2,6 +2,7 @@
 
 #include "app/AppHostServices.h"
 #include "app/Commands.h"
+#include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
 #include "codemodel/Members.h"
@@ -75,6 +76,20 @@ std::optional<int> formatCode(std::string_view name) {
     if (name == "html-paged")
         return exporting::ExportHtmlPagedVisible;
     return std::nullopt;
+}
+
+// A name for an export to standard output, which has none of its own: the first document's.
+std::string titleOf(const std::string& document) {
+    const std::string stem = std::filesystem::path(document).stem().string();
+    return document == StandardStream || stem.empty() || stem.front() == '.' ? "quillon" : stem;
+}
+
+std::string extensionOf(int format) {
+    if (format == exporting::ExportPdf)
+        return "pdf";
+    if (format == exporting::ExportRtf)
+        return "rtf";
+    return "html";
 }
 
 std::optional<int> formatOfFile(const std::string& path) {
@@ -405,13 +420,21 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     const Outcome outcome(progress.get());
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
-    if (mode == JobMode::Export)
-        run.ExportFileName = request.Output;
+    const ExportDestination destination(mode == JobMode::Export ? request.Output : std::string(),
+                                        titleOf(request.Files.front()),
+                                        extensionOf(request.Format.value_or(0)));
+    if (mode == JobMode::Export) {
+        if (destination.path().empty())
+            return ExitFailed;
+        run.ExportFileName = destination.path();
+    }
     window.PrintSourceCode(mode == JobMode::Preview);
     bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || outcome.reports() > 0 ||
                   showedError(headless);
     if (mode == JobMode::Preview && !failed)
         failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi);
+    if (mode == JobMode::Export && !failed)
+        failed = !destination.finish();
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
