@@ -7,6 +7,7 @@
 #include "options/clsOptions.h"
 #include "options/registry/Regtools.h"
 #include "platform/Unicode.h"
+#include "surface/PaperSizes.h"
 
 #include <charconv>
 #include <functional>
@@ -229,7 +230,8 @@ int getOption(const std::string& name) {
     }
     const Entry* entry = findEntry(name);
     if (!entry)
-        return badArguments("unknown option '" + name + "' (see 'quillon options list')");
+        return badArguments("unknown option '" + name + "' (see 'quillon options list')",
+                            "options");
     clsOptions& options = options::sharedOptions();
     if (!loadStoredOptions(options))
         return ExitFailed;
@@ -242,7 +244,7 @@ int setTrace(const std::string& text) {
     OptionValue value;
     std::string why;
     if (!parseValue(flag, text, value, why))
-        return badArguments("Trace " + why);
+        return badArguments("Trace " + why, "options");
     if (!options::SaveOption(options::ProgramKey, "Trace", value)) {
         std::cerr << "quillon: could not write Trace to " << options::RegistryHive() << "\n";
         return ExitFailed;
@@ -254,12 +256,13 @@ int setOption(const std::string& name, const std::string& text) {
     if (isTrace(name))
         return setTrace(text);
     if (!findEntry(name))
-        return badArguments("unknown option '" + name + "' (see 'quillon options list')");
+        return badArguments("unknown option '" + name + "' (see 'quillon options list')",
+                            "options");
     clsOptions& options = options::sharedOptions();
     if (!loadStoredOptions(options))
         return ExitFailed;
     if (const std::string why = overrideOption(options, name, text); !why.empty())
-        return badArguments(why);
+        return badArguments(why, "options");
     if (!options.SaveOptions()) {
         std::cerr << "quillon: could not write the options to " << options::RegistryHive() << "\\"
                   << options::ProgramKey << "\n";
@@ -294,7 +297,11 @@ std::string overrideOption(clsOptions& options, const std::string& name, const s
         return "unknown option '" + name + "' (see 'quillon options list')";
     OptionValue value;
     std::string why;
-    if (!parseValue(*entry, text, value, why))
+    // A paper may be named as well as given by its code.
+    const auto paper = entry->Alias == "PaperSize" ? surface::paperCodeOfName(text) : std::nullopt;
+    if (paper)
+        value = static_cast<std::int32_t>(*paper);
+    else if (!parseValue(*entry, text, value, why))
         return entry->Name + " " + why;
     // A value that validation would replace is refused rather than silently changed.
     clsOptions trial = options;

@@ -25,7 +25,7 @@ int exportRegistry(const std::vector<std::string>& args) {
     } else {
         hive = hiveHandle(args[0]);
         if (hive == 0)
-            return badArguments("unknown hive '" + args[0] + "'");
+            return badArguments("unknown hive '" + args[0] + "'", "registry");
         key = args.size() > 1 ? args[1] : std::string();
     }
     std::string text;

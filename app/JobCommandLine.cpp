@@ -18,6 +18,7 @@
 #include "platform/Unicode.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
+#include "surface/PrintSurface.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,6 +77,18 @@ std::optional<int> formatCode(std::string_view name) {
     if (name == "html-paged")
         return exporting::ExportHtmlPagedVisible;
     return std::nullopt;
+}
+
+std::string_view commandName(JobMode mode) {
+    switch (mode) {
+    case JobMode::Export:
+        return "export";
+    case JobMode::Print:
+        return "print";
+    case JobMode::Preview:
+        return "preview";
+    }
+    return {};
 }
 
 // A name for an export to standard output, which has none of its own: the first document's.
@@ -362,7 +375,7 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
         const std::string name = setting.substr(0, equals);
         if (const std::string why = overrideOption(options, name, setting.substr(equals + 1));
             !why.empty()) {
-            badArguments("--set " + setting + ": " + why);
+            badArguments("--set " + setting + ": " + why, commandName(mode));
             return false;
         }
         whatSet = whatSet || platform::equalsIgnoreCase(name, "PrintWhat") ||
@@ -372,6 +385,10 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
         options.PrintWhat = *request.What;
     else if (!whatSet)
         options.PrintWhat = defaultPrintWhat(request);
+    if (request.Paper)
+        options.PaperSize = *request.Paper;
+    if (request.Landscape)
+        options.PageOrientation = static_cast<int>(surface::Orientation::Landscape);
     if (mode == JobMode::Export)
         options.ExportFormat = *request.Format;
     // A script never starts a viewer unless asked to.
@@ -391,7 +408,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     try {
         setUpHost(*run.HostVBE, request);
     } catch (const HostArgumentError& e) {
-        return badArguments(e.Message);
+        return badArguments(e.Message, commandName(mode));
     }
 
     std::unique_ptr<ProgressLine> progress;

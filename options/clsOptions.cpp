@@ -20,6 +20,11 @@ struct ScreenSize {
     int Height = 768 * 15;
 };
 
+int& systemPaper() {
+    static int code = 1;
+    return code;
+}
+
 ScreenSize& screen() {
     static ScreenSize size;
     return size;
@@ -92,6 +97,14 @@ const std::vector<const char*>& savedFontElements() {
 
 void setScreenSizeInTwips(int width, int height) {
     screen() = {width, height};
+}
+
+void setSystemPaperSize(int windowsPaperCode) {
+    systemPaper() = windowsPaperCode;
+}
+
+int systemPaperSize() {
+    return systemPaper();
 }
 
 std::string defaultPreviewWindowCoordinates() {
