@@ -202,7 +202,9 @@ bool parseValue(const Entry& entry, const std::string& text, OptionValue& value,
 }
 
 bool loadStoredOptions(clsOptions& options) {
-    if (options.LoadOptions())
+    const bool loaded = options.LoadOptions();
+    warnOfUnreadableOptions(options);
+    if (loaded)
         return true;
     std::cerr << "quillon: the stored options could not all be read from "
               << options::RegistryHive() << "\\" << options::ProgramKey << "\n";
@@ -291,28 +293,50 @@ int resetOptions() {
 
 } // namespace
 
-std::string overrideOption(clsOptions& options, const std::string& name, const std::string& text) {
-    const Entry* entry = findEntry(name);
-    if (!entry)
-        return "unknown option '" + name + "' (see 'quillon options list')";
-    OptionValue value;
-    std::string why;
-    // A paper may be named as well as given by its code.
-    const auto paper = entry->Alias == "PaperSize" ? surface::paperCodeOfName(text) : std::nullopt;
-    if (paper)
-        value = static_cast<std::int32_t>(*paper);
-    else if (!parseValue(*entry, text, value, why))
-        return entry->Name + " " + why;
-    // A value that validation would replace is refused rather than silently changed.
+void warnOfUnreadableOptions(const clsOptions& options) {
+    for (const std::string& value : options.UnreadableValues)
+        std::cerr << "quillon: warning: the stored value " << value
+                  << " cannot be read; the option keeps its default ('quillon options set' "
+                     "stores a good one)"
+                  << std::endl;
+}
+
+std::string overrideOptions(clsOptions& options, const std::vector<NamedValue>& settings) {
+    // All the values are set first and checked together: whether one is valid may depend on
+    // another (a tab size of 0 only without connections), never on their order.
     clsOptions trial = options;
-    entry->Set(trial, value);
-    const std::string wanted = storedForm(entry->Get(trial));
-    trial.ValidateOptions();
-    if (storedForm(entry->Get(trial)) != wanted)
-        return text + " is not a valid value for " + entry->Name + " (saving would make it " +
-               storedForm(entry->Get(trial)) + ")";
-    entry->Set(options, value);
+    std::vector<std::pair<const Entry*, std::string>> wanted;
+    for (const auto& [name, text] : settings) {
+        const Entry* entry = findEntry(name);
+        if (!entry)
+            return "unknown option '" + name + "' (see 'quillon options list')";
+        OptionValue value;
+        std::string why;
+        // A paper may be named as well as given by its code.
+        const auto paper =
+            entry->Alias == "PaperSize" ? surface::paperCodeOfName(text) : std::nullopt;
+        if (paper)
+            value = static_cast<std::int32_t>(*paper);
+        else if (!parseValue(*entry, text, value, why))
+            return entry->Name + " " + why;
+        entry->Set(trial, value);
+        wanted.emplace_back(entry, text);
+    }
+    // A value that validation would replace is refused rather than silently changed.
+    clsOptions validated = trial;
+    validated.ValidateOptions();
+    for (const auto& [entry, text] : wanted) {
+        const std::string kept = storedForm(entry->Get(validated));
+        if (kept != storedForm(entry->Get(trial)))
+            return text + " is not a valid value for " + entry->Name + " (saving would make it " +
+                   kept + ")";
+    }
+    options = std::move(trial);
     return {};
+}
+
+std::string overrideOption(clsOptions& options, const std::string& name, const std::string& text) {
+    return overrideOptions(options, {{name, text}});
 }
 
 int runOptions(const ParsedCommand& command) {

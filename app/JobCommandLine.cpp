@@ -370,16 +370,17 @@ bool writePages(const surface::Document& document, const std::string& folder, in
 bool applyOptions(const JobRequest& request, JobMode mode) {
     options::clsOptions& options = options::sharedOptions();
     bool whatSet = false;
+    std::vector<NamedValue> settings;
     for (const std::string& setting : request.Settings) {
         const std::size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
-        if (const std::string why = overrideOption(options, name, setting.substr(equals + 1));
-            !why.empty()) {
-            badArguments("--set " + setting + ": " + why, commandName(mode));
-            return false;
-        }
+        settings.emplace_back(name, setting.substr(equals + 1));
         whatSet = whatSet || platform::equalsIgnoreCase(name, "PrintWhat") ||
                   platform::equalsIgnoreCase(name, "Print What");
+    }
+    if (const std::string why = overrideOptions(options, settings); !why.empty()) {
+        badArguments("--set: " + why, commandName(mode));
+        return false;
     }
     if (request.What)
         options.PrintWhat = *request.What;
@@ -403,6 +404,8 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     host::RunState& run = host::runState();
     if (!run.HostVBE)
         return ExitFailed;
+    if (!request.Quiet)
+        warnOfUnreadableOptions(options::sharedOptions());
     if (!applyOptions(request, mode))
         return ExitBadArguments;
     try {

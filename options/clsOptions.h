@@ -77,6 +77,9 @@ public:
     KeyedCollection<clsFont> Fonts;
     // Keys: "Header Codes" and "Footer Codes".
     KeyedCollection<clsHeaderCode> HeaderCodes;
+    // The stored values the last LoadOptions could not read, "Name = 'text'"; their options
+    // keep their defaults.
+    std::vector<std::string> UnreadableValues;
     std::int32_t ZoomMode = 0;
     double Zoom = 0; // per cent
     bool PrintLineNumbers = false;
