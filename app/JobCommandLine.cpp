@@ -1,11 +1,13 @@
 #include "app/JobCommandLine.h"
 
 #include "app/AppHostServices.h"
+#include "app/CommandMessages.h"
 #include "app/Commands.h"
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
 #include "codemodel/Members.h"
+#include "codemodel/basMembers.h"
 #include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
@@ -290,56 +292,6 @@ bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
 
 // ---- Running --------------------------------------------------------------------------------
 
-// Messages on standard error, each on a line of its own even while the progress line shows.
-class CommandLineInterface final : public platform::HeadlessUserInterface {
-public:
-    explicit CommandLineInterface(ProgressLine* progress)
-        : HeadlessUserInterface(true)
-        , m_progress(progress) {}
-    platform::MessageResult messageBox(const platform::MessageBoxRequest& request) override {
-        if (m_progress)
-            m_progress->clear();
-        return HeadlessUserInterface::messageBox(request);
-    }
-
-private:
-    ProgressLine* m_progress;
-};
-
-// Counts what the job reports, to tell the exit code, and writes each report on a line of its
-// own.
-class Outcome {
-public:
-    explicit Outcome(ProgressLine* progress) {
-        platform::ErrorTrace::setEchoToStandardError(false);
-        platform::ErrorTrace::setListener([this, progress](const platform::ErrorReport& report) {
-            ++m_reports;
-            if (progress)
-                progress->clear();
-            std::cerr << platform::describe(report) << std::endl;
-        });
-    }
-    ~Outcome() {
-        platform::ErrorTrace::setListener({});
-        platform::ErrorTrace::setEchoToStandardError(true);
-    }
-    Outcome(const Outcome&) = delete;
-    Outcome& operator=(const Outcome&) = delete;
-    int reports() const { return m_reports; }
-
-private:
-    int m_reports = 0;
-};
-
-// Errors and the checks that refuse work are shown in error or system-modal boxes; warnings (an
-// ambiguous member name, a missing form picture) leave the job's result standing.
-bool showedError(const platform::HeadlessUserInterface& ui) {
-    for (const platform::MessageBoxRequest& request : ui.shownMessages())
-        if (request.Icon == platform::MessageIcon::Critical || request.SystemModal)
-            return true;
-    return false;
-}
-
 std::string pageFileName(const std::string& folder, int page, int pageCount) {
     // Numbers of one width, so the files sort in page order.
     const std::size_t digits = std::max<std::size_t>(3, std::to_string(pageCount).size());
@@ -348,18 +300,27 @@ std::string pageFileName(const std::string& folder, int page, int pageCount) {
     return (std::filesystem::path(folder) / ("page-" + number + ".png")).string();
 }
 
-bool writePages(const surface::Document& document, const std::string& folder, int dpi) {
+bool writePages(const surface::Document& document, const std::string& folder, int dpi,
+                ProgressLine* progress) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::cerr << "quillon: " << folder << ": " << error.message() << "\n";
+        std::cerr << "quillon: " << folder << ": " << error.message() << std::endl;
         return false;
     }
-    for (int page = 1; page <= document.pageCount(); ++page) {
+    const int count = document.pageCount();
+    for (int page = 1; page <= count; ++page) {
         std::string why;
-        const std::string file = pageFileName(folder, page, document.pageCount());
+        const std::string file = pageFileName(folder, page, count);
+        if (progress)
+            progress->setStep("writing page " + std::to_string(page) + " of " +
+                              std::to_string(count) + " to " + folder);
         if (!surface::savePagePng(document, page, dpi, file, &why)) {
-            std::cerr << "quillon: " << file << ": " << why << "\n";
+            const std::string message = "quillon: " + file + ": " + why;
+            if (progress)
+                progress->print(message);
+            else
+                std::cerr << message << std::endl;
             return false;
         }
     }
@@ -397,7 +358,95 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     return true;
 }
 
-int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode) {
+// Why a project prints no code: it is locked, or none of its components has code to read;
+// empty when it has code.
+std::string whyNoCode(const VBProject& project) {
+    if (project.Protection() == host::model::vbext_pp_locked)
+        return "the project " + project.Name() + " is locked for viewing";
+    std::string unreadable;
+    const auto components = project.VBComponents();
+    for (long i = 1; i <= components->Count(); ++i) {
+        const auto component = components->Item(i);
+        try {
+            const auto module = component->CodeModule();
+            if (codemodel::HasCode(module.get()))
+                return {};
+        } catch (const Error& e) {
+            if (unreadable.empty())
+                unreadable = component->Name() + ": " + e.what();
+        }
+    }
+    return unreadable.empty() ? "no component has code" : unreadable;
+}
+
+// A job over whole projects that would print no line of code is refused, naming each document
+// and why: a locked project alone must not come out as an empty table of contents.
+bool refuseWithoutCode(host::model::VBE& vbe, int printWhat) {
+    std::vector<std::shared_ptr<VBProject>> projects;
+    if (printWhat == static_cast<int>(PrintWhatCode::CurrentProject)) {
+        projects.push_back(vbe.ActiveVBProject());
+    } else if (printWhat == static_cast<int>(PrintWhatCode::AllProjects)) {
+        const auto all = vbe.VBProjects();
+        for (long i = 1; i <= all->Count(); ++i)
+            projects.push_back(all->Item(i));
+    }
+    std::vector<std::string> reasons;
+    for (const auto& project : projects) {
+        if (!project)
+            continue;
+        std::string why = whyNoCode(*project);
+        if (why.empty())
+            return false;
+        reasons.push_back("quillon: " + project->Filename() + ": no code to print: " + why);
+    }
+    for (const std::string& reason : reasons)
+        std::cerr << reason << std::endl;
+    return !reasons.empty();
+}
+
+// What was done, for a batch: its documents, components and pages, and where they went.
+std::string summaryLine(const host::providers::LoadedHost& loaded, const JobRequest& request,
+                        JobMode mode, int pages) {
+    const auto projects = loaded.VBE->VBProjects();
+    long components = 0;
+    for (long i = 1; i <= projects->Count(); ++i)
+        components += projects->Item(i)->VBComponents()->Count();
+    const auto count = [](long n, const char* one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    std::string where;
+    switch (mode) {
+    case JobMode::Export:
+        where = request.Output == StandardStream ? "written to standard output"
+                                                 : "written to " + request.Output;
+        break;
+    case JobMode::Preview:
+        where = "written as pictures to " + request.Output;
+        break;
+    case JobMode::Print:
+        where = "sent to " +
+                (request.Printer.empty() ? std::string("the default printer") : request.Printer);
+        break;
+    }
+    return "quillon: " + count(static_cast<long>(request.Files.size()), "document") + ", " +
+           count(components, "component") + ", " + count(pages, "page") + " " + where;
+}
+
+// The print dialog answers with what the command line chose.
+void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& request) {
+    platform::PrintSetup setup;
+    if (!request.Printer.empty())
+        setup.Printer = request.Printer;
+    if (request.Pages) {
+        setup.FirstPage = request.Pages->first;
+        setup.LastPage = request.Pages->second;
+    }
+    setup.Copies = request.Copies;
+    ui.presetPrintSetup(setup);
+}
+
+int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode,
+              ProgressLine* progress) {
     AppHostServices services;
     host::VBEQuillon quillon(services);
     quillon.Initialise(loaded.Application);
@@ -413,31 +462,17 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     } catch (const HostArgumentError& e) {
         return badArguments(e.Message, commandName(mode));
     }
+    if (refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
+        return ExitFailed;
 
-    std::unique_ptr<ProgressLine> progress;
-    if (!request.Quiet) {
-        progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
-        progress->install();
-    }
-    auto ui = std::make_unique<CommandLineInterface>(progress.get());
-    platform::HeadlessUserInterface& headless = *ui;
-    // One progress line: the job's own, which names what is printed and stays quiet for short
-    // jobs; the surface's page-by-page line would repeat it.
-    headless.setProgressOutput(nullptr, false);
+    auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
+    const CommandLineInterface& messages = *ui;
+    // One progress line: the job's own, which names what is printed; the surface's page-by-page
+    // line would repeat it.
+    ui->setProgressOutput(nullptr, false);
+    if (mode == JobMode::Print)
+        presetPrinter(*ui, request);
     platform::setUserInterface(std::move(ui));
-    if (mode == JobMode::Print) {
-        // The printer dialog answers with what the command line chose.
-        platform::PrintSetup setup;
-        if (!request.Printer.empty())
-            setup.Printer = request.Printer;
-        if (request.Pages) {
-            setup.FirstPage = request.Pages->first;
-            setup.LastPage = request.Pages->second;
-        }
-        setup.Copies = request.Copies;
-        headless.presetPrintSetup(setup);
-    }
-    const Outcome outcome(progress.get());
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
     const ExportDestination destination(mode == JobMode::Export ? request.Output : std::string(),
@@ -447,19 +482,27 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         if (destination.path().empty())
             return ExitFailed;
         run.ExportFileName = destination.path();
+        if (progress)
+            progress->setFinalStep("writing " + request.Output);
     }
     window.PrintSourceCode(mode == JobMode::Preview);
-    bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || outcome.reports() > 0 ||
-                  showedError(headless);
+    bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || messages.errors() > 0;
+    const int pages = window.VSPrinter().PageCount();
     if (mode == JobMode::Preview && !failed)
-        failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi);
+        failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi, progress);
     if (mode == JobMode::Export && !failed)
         failed = !destination.finish();
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
-    progress.reset();
+    if (!failed && !request.Quiet && request.Files.size() > 1) {
+        const std::string summary = summaryLine(loaded, request, mode, pages);
+        if (progress)
+            progress->print(summary);
+        else
+            std::cerr << summary << std::endl;
+    }
     return failed ? ExitFailed : ExitOk;
 }
 
@@ -547,31 +590,45 @@ int defaultPrintWhat(const JobRequest& request) {
 }
 
 int runJobCommand(const JobRequest& request, JobMode mode) {
+    std::unique_ptr<ProgressLine> progress;
+    if (!request.Quiet) {
+        progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
+        progress->install();
+        progress->setStep("reading " + (request.Files.size() == 1
+                                            ? request.Files.front()
+                                            : std::to_string(request.Files.size()) + " documents"));
+    }
+    const auto say = [&](const std::string& line) {
+        if (progress)
+            progress->print(line);
+        else
+            std::cerr << line << std::endl;
+    };
     const host::providers::LoadedHost loaded = loadDocuments(request.Files, request.Load);
-    for (const auto& warning : loaded.Warnings)
-        std::cerr << "quillon: " << warning.Message << "\n";
+    if (!request.Quiet)
+        for (const auto& warning : loaded.Warnings)
+            say("quillon: warning: " + warning.Message);
     for (const auto& error : loaded.Errors)
-        std::cerr << "quillon: " << error.Message << "\n";
+        say("quillon: " + error.Message);
     if (!loaded.Errors.empty())
         return ExitFailed;
     if (loaded.Access) {
-        std::cerr << "quillon: folders of Access text exports cannot be printed yet: this "
-                     "version prints the code of Office documents and of modules exported from "
-                     "the VBA editor\n";
+        say("quillon: folders of Access text exports cannot be printed yet: this version prints "
+            "the code of Office documents and of modules exported from the VBA editor");
         return ExitFailed;
     }
     const auto projects = loaded.VBE->VBProjects();
     if (projects->Count() == 0) {
-        std::cerr << "quillon: no VBA project in what was given\n";
+        say("quillon: no VBA project in what was given");
         return ExitFailed;
     }
     // The jobs pass over them in silence; a script's user should know why code is missing.
-    for (long i = 1; i <= projects->Count(); ++i)
-        if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
-            std::cerr << "quillon: project " << projects->Item(i)->Name() << " ("
-                      << projects->Item(i)->Filename()
-                      << ") is locked for viewing; its code is not printed\n";
-    return runLoaded(loaded, request, mode);
+    if (!request.Quiet)
+        for (long i = 1; i <= projects->Count(); ++i)
+            if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
+                say("quillon: " + projects->Item(i)->Filename() + ": warning: the project " +
+                    projects->Item(i)->Name() + " is locked for viewing; its code is not printed");
+    return runLoaded(loaded, request, mode, progress.get());
 }
 
 } // namespace quillon::app
