@@ -2,6 +2,7 @@
 
 #include "app/AppHostServices.h"
 #include "app/CommandMessages.h"
+#include "app/CommandPrinterOutput.h"
 #include "app/Commands.h"
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
@@ -432,6 +433,27 @@ std::string summaryLine(const host::providers::LoadedHost& loaded, const JobRequ
            count(components, "component") + ", " + count(pages, "page") + " " + where;
 }
 
+// A print job is named after its document, as lp names it after its file.
+std::string jobTitle(const std::vector<std::string>& files) {
+    const auto name = [](const std::string& file) {
+        return file == StandardStream ? std::string("standard input")
+                                      : std::filesystem::path(file).filename().string();
+    };
+    std::string title = name(files.front());
+    if (files.size() > 1)
+        title += " and " + std::to_string(files.size() - 1) + " more";
+    return title;
+}
+
+std::vector<std::pair<std::string, std::string>> cupsOptions(const JobRequest& request) {
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const std::string& option : request.CupsOptions) {
+        const std::size_t equals = option.find('=');
+        options.emplace_back(option.substr(0, equals), option.substr(equals + 1));
+    }
+    return options;
+}
+
 // The print dialog answers with what the command line chose.
 void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& request) {
     platform::PrintSetup setup;
@@ -470,8 +492,13 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     // One progress line: the job's own, which names what is printed; the surface's page-by-page
     // line would repeat it.
     ui->setProgressOutput(nullptr, false);
-    if (mode == JobMode::Print)
+    std::shared_ptr<CommandPrinterOutput> printer;
+    if (mode == JobMode::Print) {
         presetPrinter(*ui, request);
+        printer = std::make_shared<CommandPrinterOutput>(
+            surface::defaultPrinterOutput(), jobTitle(request.Files), cupsOptions(request));
+        surface::setDefaultPrinterOutput(printer);
+    }
     platform::setUserInterface(std::move(ui));
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
@@ -492,6 +519,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi, progress);
     if (mode == JobMode::Export && !failed)
         failed = !destination.finish();
+    if (printer)
+        for (const std::string& receipt : printer->receipts())
+            std::cout << receipt << std::endl;
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
