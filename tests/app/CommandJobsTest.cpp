@@ -165,6 +165,34 @@ TEST_F(CommandJobs, exportedModulesAreReadInTheCodePageGiven) {
     }
 }
 
+// Liberation covers Latin, Greek and Cyrillic; Chinese and Korean come from the CJK font the
+// bootstrap installs, found by fontconfig's fallback.
+TEST_F(CommandJobs, chineseKoreanCyrillicAndGreekComeBackFromThePdf) {
+    const fs::path modules = folder / "scripts";
+    fs::create_directories(modules);
+    const std::vector<std::string> lines = {
+        "MsgBox \"\u4f60\u597d\uff0c\u4e16\u754c\"",
+        "MsgBox \"\uc548\ub155\ud558\uc138\uc694 \uc138\uacc4\"",
+        "MsgBox \"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440\"",
+        "MsgBox \"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 "
+        "\u03ba\u03cc\u03c3\u03bc\u03b5\""};
+    // UTF-8 without a byte-order mark, as a module kept in git often is.
+    std::ofstream module(modules / "Scripts.bas", std::ios::binary);
+    module << "Attribute VB_Name = \"Scripts\"\r\nPublic Sub Greet()\r\n";
+    for (const std::string& line : lines)
+        module << "    " << line << "\r\n";
+    module << "End Sub\r\n";
+    module.close();
+    const fs::path pdf = folder / "scripts.pdf";
+    const Outcome outcome = run({"export", modules.string(), "-o", pdf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (text.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const std::string& line : lines)
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 TEST_F(CommandJobs, aRefusedJobExitsWithOneAndSaysWhy) {
     const Outcome outcome =
         run({"export", example, "--what", "declarations", "-o", (folder / "x.pdf").string()});
