@@ -79,14 +79,16 @@ std::string optionNames(const OptionSpec& option) {
 
 constexpr std::size_t HelpWidth = 80;
 constexpr std::size_t HelpColumn = 28;
+constexpr std::size_t CommandColumn = 18;
 
-std::string optionLine(const std::string& names, std::string_view help) {
+std::string optionLine(const std::string& names, std::string_view help,
+                       std::size_t column = HelpColumn) {
     std::string line = "  " + names;
-    if (line.size() + 2 > HelpColumn)
-        line += "\n" + std::string(HelpColumn, ' ');
+    if (line.size() + 2 > column)
+        line += "\n" + std::string(column, ' ');
     else
-        line.append(HelpColumn - line.size(), ' ');
-    return line + wrapped(help, HelpColumn, HelpWidth) + "\n";
+        line.append(column - line.size(), ' ');
+    return line + wrapped(help, column, HelpWidth) + "\n";
 }
 
 } // namespace
@@ -153,10 +155,11 @@ std::string programHelp() {
                       "Usage: quillon COMMAND [ARGUMENTS] [OPTIONS]\n\nCommands:\n";
     for (const CommandSpec& command : commands())
         if (!command.Hidden)
-            out += optionLine(std::string(command.Name), command.Summary);
+            out += optionLine(std::string(command.Name), command.Summary, CommandColumn);
     out += "\nOptions:\n";
-    out += optionLine("-h, --help", "show this text; 'quillon COMMAND --help' shows a command's");
-    out += optionLine("-V, --version", "show the program's name and version");
+    out += optionLine("-h, --help", "show this text; 'quillon COMMAND --help' shows a command's",
+                      CommandColumn);
+    out += optionLine("-V, --version", "show the program's name and version", CommandColumn);
     out += "\nRun 'quillon COMMAND --help' for the options of a command, 'man quillon' for more.\n";
     return out;
 }
