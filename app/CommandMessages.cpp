@@ -119,4 +119,12 @@ void CommandLineInterface::write(const std::string& line) {
         std::cerr << line << std::endl;
 }
 
+ScopedCommandLineInterface::ScopedCommandLineInterface() {
+    platform::setUserInterface(std::make_unique<CommandLineInterface>(nullptr, false, false));
+}
+
+ScopedCommandLineInterface::~ScopedCommandLineInterface() {
+    platform::setUserInterface(nullptr);
+}
+
 } // namespace quillon::app

@@ -41,4 +41,13 @@ private:
     int m_errors = 0;
 };
 
+// A command line interface installed for the life of a command that runs no job.
+class ScopedCommandLineInterface {
+public:
+    ScopedCommandLineInterface();
+    ~ScopedCommandLineInterface();
+    ScopedCommandLineInterface(const ScopedCommandLineInterface&) = delete;
+    ScopedCommandLineInterface& operator=(const ScopedCommandLineInterface&) = delete;
+};
+
 } // namespace quillon::app

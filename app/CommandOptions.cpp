@@ -1,5 +1,6 @@
 // quillon options: shows and edits the stored options by their registry names.
 
+#include "app/CommandMessages.h"
 #include "app/Commands.h"
 #include "app/OptionOverride.h"
 #include "options/OptionTable.h"
@@ -340,6 +341,8 @@ std::string overrideOption(clsOptions& options, const std::string& name, const s
 }
 
 int runOptions(const ParsedCommand& command) {
+    // Reports and messages read as the jobs' do.
+    const ScopedCommandLineInterface messages;
     const std::vector<std::string>& args = command.positional();
     const std::string action = args.empty() ? std::string() : args.front();
     if (action == "list" && args.size() == 1)

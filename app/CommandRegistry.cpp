@@ -1,5 +1,6 @@
 // quillon registry: the stored settings in the registry editor's text format, out and in.
 
+#include "app/CommandMessages.h"
 #include "app/Commands.h"
 #include "options/basRegistry.h"
 #include "options/registry/RegFile.h"
@@ -72,6 +73,8 @@ int importRegistry(const std::string& file) {
 } // namespace
 
 int runRegistry(const ParsedCommand& command) {
+    // Reports and messages read as the jobs' do.
+    const ScopedCommandLineInterface messages;
     const std::vector<std::string>& args = command.positional();
     if (!args.empty() && args[0] == "export" && args.size() <= 3)
         return exportRegistry(std::vector<std::string>(args.begin() + 1, args.end()));
