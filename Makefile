@@ -26,7 +26,7 @@ demo: bootstrap $(BUILD)/build.ninja
 
 # DESTDIR, when set, is honoured by cmake --install: make install PREFIX=/usr DESTDIR=pkg
 install: bootstrap $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target quillon quillon_docs
+	cmake --build $(BUILD) -j $(JOBS) --target quillon quillon_docs huepane huepane_designer
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
