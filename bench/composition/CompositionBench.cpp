@@ -182,7 +182,7 @@ void BM_PrintCodeLines(benchmark::State& state) {
         lines = printListing(surface);
         pages = surface.PageCount();
         surface.setEvents(nullptr);
-        host::runState().PrintSurface = nullptr;
+        composition::compositionState().PrintSurface = nullptr;
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
                                                    benchmark::Counter::kIsRate);

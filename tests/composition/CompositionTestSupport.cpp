@@ -8,6 +8,7 @@
 #include "composition/basPrinterInit.h"
 #include "host/RunState.h"
 #include "options/clsOptions.h"
+#include "selection/CustomSelection.h"
 
 #include <QImage>
 
@@ -18,6 +19,7 @@ namespace quillon::testing {
 
 void HeadlessHostTest::SetUp() {
     host::resetRunState();
+    selection::resetSelection();
     composition::resetComposition();
     setDefaultOptions();
     auto headless = std::make_unique<platform::HeadlessUserInterface>(false);
@@ -38,6 +40,7 @@ void HeadlessHostTest::SetUp() {
 
 void HeadlessHostTest::TearDown() {
     host::resetRunState();
+    selection::resetSelection();
     composition::resetComposition();
     platform::ErrorTrace::setListener({});
     platform::setUserInterface(nullptr);
