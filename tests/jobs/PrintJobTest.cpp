@@ -9,7 +9,7 @@
 #include "platform/Error.h"
 #include "selection/CustomSelection.h"
 #include "surface/PrinterOutput.h"
-#include "tests/composition/CompositionTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <filesystem>
