@@ -18,6 +18,7 @@ inline constexpr std::string_view Spaces = " ";
 inline constexpr std::string_view SpacesAndTabs = " \t";
 inline constexpr std::string_view Whitespace = " \t\r\n";
 
+// Whether c is one of the characters of the set.
 constexpr bool isOneOf(char c, std::string_view set) {
     for (const char member : set) {
         if (c == member)
