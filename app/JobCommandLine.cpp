@@ -344,7 +344,7 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     if (request.Landscape)
         options.PageOrientation = static_cast<int>(surface::Orientation::Landscape);
     if (mode == JobMode::Export)
-        options.setExportFormat(*request.Format);
+        options.ExportFormat = static_cast<std::int32_t>(*request.Format);
     // A script never starts a viewer unless asked to.
     options.ViewExportedFile = request.View;
     return true;

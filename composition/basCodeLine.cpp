@@ -5,6 +5,7 @@
 #include "composition/CompositionState.h"
 #include "composition/basFonts.h"
 #include "composition/basPageFlow.h"
+#include "composition/basPrinterInit.h"
 #include "composition/clsDrawConnections.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
@@ -518,8 +519,9 @@ bool PrintPicture(double x, const std::string& path, bool imageTag) {
                                  platform::ParseFileName(path, platform::FilePart::FileName) +
                                  "\tImage\t" + std::to_string(surface.CurrentPage()));
         // PDF is made from the pages; the other formats get pictures their own way.
-        if (!run.ExportFileName.empty() && options.exportFormat() != surface::ExportFormat::Pdf) {
-            if (options.exportFormat() != surface::ExportFormat::Rtf)
+        const surface::ExportFormat format = exportFormatOption();
+        if (!run.ExportFileName.empty() && format != surface::ExportFormat::Pdf) {
+            if (format != surface::ExportFormat::Rtf)
                 return;
             run.AtFreshPage = false;
             trace.Checkpoint("Copy the picture into the RTF export");

@@ -105,6 +105,10 @@ void setPrintRangeDialog(PrintRangeDialog* dialog) {
     compositionState().RangeDialog = dialog;
 }
 
+surface::ExportFormat exportFormatOption() {
+    return static_cast<surface::ExportFormat>(options::sharedOptions().ExportFormat);
+}
+
 bool InitialisePrinter(surface::PrintSurface& surface) {
     platform::ErrorTrace trace("basPrinterInit", "InitialisePrinter");
     return trace.runVoid([&] {

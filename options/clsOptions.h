@@ -3,7 +3,6 @@
 #include "options/KeyedCollection.h"
 #include "options/clsFont.h"
 #include "options/clsHeaderCode.h"
-#include "surface/ExportFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -41,7 +40,6 @@ inline constexpr const char* FooterCodesKey = "Footer Codes";
 // stored, SaveOptions writes it back. Both validate first and repair values out of range.
 class clsOptions {
 public:
-    // The stored number; exportFormat() is the format it stands for.
     std::int32_t ExportFormat = 0;
     std::string ExportPath;
     std::int32_t ColorMode = 0; // 1 monochrome, 2 colour
@@ -106,14 +104,6 @@ public:
     std::int32_t MainWindowLeft = 0;
     std::string ComponentProcessingOrder;
     std::string PreviewWindowCoordinates;
-
-    // The ExportFormat option as a format; a number outside the list stays as it is.
-    surface::ExportFormat exportFormat() const {
-        return static_cast<surface::ExportFormat>(ExportFormat);
-    }
-    void setExportFormat(surface::ExportFormat format) {
-        ExportFormat = static_cast<std::int32_t>(format);
-    }
 
     // Fills every option from the registry, then validates. A stored text that is not of the
     // option's type ends the load there with an error report: the options read before keep

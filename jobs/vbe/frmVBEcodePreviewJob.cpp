@@ -225,7 +225,6 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace
 
 bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     RunState& run = host::runState();
-    const options::clsOptions& options = options::sharedOptions();
     setPrintEnabled(false);
     run.CancelRequested = false;
     m_preview = preview;
@@ -243,8 +242,9 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
         m_surface.setProgressText("Now Exporting Page %d to " + file);
         m_surface.setExportFile(file);
         // PDF is made from the finished document; the surface writes nothing itself then.
-        m_surface.setExportFormat(options.exportFormat());
-        if (exporting::isPagedHtml(options.exportFormat())) {
+        const surface::ExportFormat format = composition::exportFormatOption();
+        m_surface.setExportFormat(format);
+        if (exporting::isPagedHtml(format)) {
             m_surface.setHtmlPaging(1);
             m_surface.setNavigationTemplate(0, HtmlNavigationBar);
             m_surface.setNavigationTemplate(1, "<br><br>" + m_surface.NavigationTemplate(0));
@@ -341,7 +341,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
     const options::clsOptions& options = options::sharedOptions();
     if (!platform::trim(run.ExportFileName).empty() && options.ViewExportedFile) {
         trace.Checkpoint("View the exported file");
-        exporting::ViewExportedFile(run.ExportFileName, options.exportFormat());
+        exporting::ViewExportedFile(run.ExportFileName, composition::exportFormatOption());
     }
     m_outcome = JobOutcome::Completed;
     backToIdle();
@@ -350,7 +350,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 void frmVBEcodePreview::convertToPdf() {
     RunState& run = host::runState();
     if (run.CurrentOperation != Operation::Exporting ||
-        options::sharedOptions().exportFormat() != surface::ExportFormat::Pdf ||
+        composition::exportFormatOption() != surface::ExportFormat::Pdf ||
         m_surface.PageCount() < 1)
         return;
     const std::string file = run.ExportFileName;
