@@ -13,6 +13,7 @@ int runRegistry(const ParsedCommand& command);
 int runExport(const ParsedCommand& command);
 int runPreview(const ParsedCommand& command);
 int runPrint(const ParsedCommand& command);
+int runGui(const ParsedCommand& command);
 int runCompletion(const ParsedCommand& command);
 int runManualPage(const ParsedCommand& command);
 
@@ -119,6 +120,17 @@ const std::vector<CommandSpec>& commands() {
          }),
          QtNeeds::Gui,
          runPrint},
+        {"gui",
+         "open the code browser: the windows with the command bar",
+         "Opens the code browser, which stands in for the VBA editor: a tree of the projects "
+         "open beside the code of the component chosen, and the command bar \"Quillon\" to "
+         "preview, print and export what is selected. The documents and folders of exported "
+         "modules given open as projects; more open with File > Open or by dropping them on the "
+         "window. Needs a display.",
+         {{"FILE|FOLDER", Completion::File, {}, true, true}},
+         {CodePage},
+         QtNeeds::None,
+         runGui},
         {"modules",
          "list the projects, components and references of documents and folders",
          "Lists what Office documents with macros and folders of exported modules hold: each "

@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillon::app {
 namespace {
@@ -64,6 +67,17 @@ void installServices(QtNeeds needs) {
             return std::make_unique<PaperTable>();
         return std::make_unique<DefaultPrinter>(std::move(catalog));
     });
+}
+
+void provideRuntimeFolder() {
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    const std::string folder = "/tmp/runtime-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+        (info.st_mode & 0777) == 0700)
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
 }
 
 } // namespace quillon::app

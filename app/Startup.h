@@ -9,4 +9,8 @@ namespace quillon::app {
 // started as the command needs it.
 void installServices(QtNeeds needs);
 
+// Qt wants a private runtime folder and warns on every run without one (a cron job, a CI
+// container); gives it the one it would fall back to, made private to this user.
+void provideRuntimeFolder();
+
 } // namespace quillon::app

@@ -9,26 +9,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace quillon;
-
-// Qt wants a private runtime folder and warns on every run without one (a cron job, a CI
-// container); give it the one it would fall back to, made private to this user.
-void provideRuntimeFolder() {
-    if (std::getenv("XDG_RUNTIME_DIR"))
-        return;
-    const std::string folder = "/tmp/runtime-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-        (info.st_mode & 0777) == 0700)
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 0);
-}
 
 std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** argv) {
     switch (needs) {
@@ -38,7 +23,7 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
         // Headless work draws with Qt Gui but never opens a window.
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        provideRuntimeFolder();
+        app::provideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return nullptr;

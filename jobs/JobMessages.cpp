@@ -32,4 +32,26 @@ void showPlain(const std::string& text) {
     show(text, platform::MessageIcon::None, false);
 }
 
+std::string inProgressText(host::Operation operation, std::string_view ending) {
+    std::string text;
+    switch (operation) {
+    case host::Operation::Printing:
+        text = "Printing ";
+        break;
+    case host::Operation::Previewing:
+        text = "Previewing ";
+        break;
+    case host::Operation::Exporting:
+        text = "Exporting ";
+        break;
+    case host::Operation::Idle:
+        break;
+    }
+    return text.append(ending);
+}
+
+void showInProgress(host::Operation operation, std::string_view ending) {
+    showWarning(inProgressText(operation, ending));
+}
+
 } // namespace quillon::jobs

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "host/RunState.h"
 #include "platform/UserInterface.h"
 
 #include <string>
+#include <string_view>
 
 // The message boxes of the print jobs, titled with the application's title.
 namespace quillon::jobs {
@@ -16,5 +18,14 @@ void showWarning(const std::string& text);
 void showError(const std::string& text);
 // A box with only an OK button and no icon.
 void showPlain(const std::string& text);
+
+// The endings of the refusal of a command while a job runs: the print, preview and export
+// requests say " is in progress progress", the options commands " is in progress".
+inline constexpr std::string_view InProgressProgress = " is in progress progress";
+inline constexpr std::string_view InProgress = " is in progress";
+// "Printing ", "Previewing " or "Exporting " for the operation running, and the ending.
+std::string inProgressText(host::Operation operation, std::string_view ending);
+// The warning box of that refusal.
+void showInProgress(host::Operation operation, std::string_view ending);
 
 } // namespace quillon::jobs

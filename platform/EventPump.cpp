@@ -7,6 +7,7 @@ struct Pump {
     std::function<void()> Run;
     std::chrono::steady_clock::duration Interval{};
     std::chrono::steady_clock::time_point Last{};
+    int Pauses = 0;
 };
 
 Pump& pump() {
@@ -24,7 +25,7 @@ void setEventPump(std::function<void()> run, std::chrono::milliseconds interval)
 
 void pumpEvents() {
     Pump& p = pump();
-    if (!p.Run)
+    if (!p.Run || p.Pauses > 0)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now - p.Last < p.Interval)
@@ -35,10 +36,18 @@ void pumpEvents() {
 
 void pumpEventsNow() {
     Pump& p = pump();
-    if (!p.Run)
+    if (!p.Run || p.Pauses > 0)
         return;
     p.Last = std::chrono::steady_clock::now();
     p.Run();
+}
+
+EventPumpPause::EventPumpPause() {
+    ++pump().Pauses;
+}
+
+EventPumpPause::~EventPumpPause() {
+    --pump().Pauses;
 }
 
 } // namespace quillon::platform

@@ -13,4 +13,15 @@ void pumpEvents();
 // Runs the pump now, whatever the interval.
 void pumpEventsNow();
 
+// While one lives, pumpEvents and pumpEventsNow do nothing: code that runs inside an event
+// handler (colouring a code pane, say) calls routines that pump, and must not let other events
+// run in the middle of it.
+class EventPumpPause {
+public:
+    EventPumpPause();
+    ~EventPumpPause();
+    EventPumpPause(const EventPumpPause&) = delete;
+    EventPumpPause& operator=(const EventPumpPause&) = delete;
+};
+
 } // namespace quillon::platform

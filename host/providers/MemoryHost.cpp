@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 #include "platform/Unicode.h"
 
+#include <algorithm>
+
 namespace quillon::host::providers {
 namespace {
 
@@ -134,6 +136,45 @@ void MemoryVBE::adoptProject(std::shared_ptr<MemoryProject> project) {
     if (!m_activeProject)
         m_activeProject = project;
     m_projects->items().push_back(std::move(project));
+}
+
+bool MemoryVBE::replaceProject(const std::shared_ptr<model::VBProject>& old,
+                               std::shared_ptr<MemoryProject> project) {
+    auto& items = m_projects->items();
+    const auto at = std::find(items.begin(), items.end(), old);
+    if (at == items.end())
+        return false;
+    const bool wasActive = m_activeProject == old;
+    forgetProject(old);
+    *at = std::move(project);
+    if (wasActive)
+        m_activeProject = *at;
+    return true;
+}
+
+bool MemoryVBE::removeProject(const std::shared_ptr<model::VBProject>& project) {
+    auto& items = m_projects->items();
+    const auto at = std::find(items.begin(), items.end(), project);
+    if (at == items.end())
+        return false;
+    forgetProject(project);
+    items.erase(at);
+    if (!m_activeProject && !items.empty())
+        m_activeProject = items.front();
+    return true;
+}
+
+void MemoryVBE::forgetProject(const std::shared_ptr<model::VBProject>& project) {
+    if (m_activeProject == project)
+        m_activeProject.reset();
+    if (m_selectedComponent && m_selectedComponent->Collection() == project)
+        m_selectedComponent.reset();
+    if (m_activePane) {
+        const auto module = m_activePane->CodeModule();
+        const auto component = module ? module->Parent() : nullptr;
+        if (!component || component->Collection() == project)
+            m_activePane.reset();
+    }
 }
 
 std::shared_ptr<model::Module> MemoryModules::Item(long index) const {

@@ -235,8 +235,16 @@ public:
     std::shared_ptr<MemoryProject> addProject(ProjectData data);
     // Takes a project another provider built; the first project becomes the active one.
     void adoptProject(std::shared_ptr<MemoryProject> project);
+    // Puts a project read again in the place of the one it replaces; what the editor had active
+    // or selected of the old one is dropped. False when old is not among the projects.
+    bool replaceProject(const std::shared_ptr<model::VBProject>& old,
+                        std::shared_ptr<MemoryProject> project);
+    // Closes a project; the editor's active project, selection and code pane let go of it.
+    bool removeProject(const std::shared_ptr<model::VBProject>& project);
 
 private:
+    void forgetProject(const std::shared_ptr<model::VBProject>& project);
+
     std::shared_ptr<MemoryProjects> m_projects;
     std::shared_ptr<model::VBProject> m_activeProject;
     std::shared_ptr<model::VBComponent> m_selectedComponent;

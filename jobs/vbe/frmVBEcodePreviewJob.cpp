@@ -72,20 +72,6 @@ constexpr const char* HtmlNavigationBar =
     "<a%s style=\"color:#99CCFF\">\u00E8\u00E8</a> </b></font>"
     "</p>";
 
-std::string operationName(Operation operation) {
-    switch (operation) {
-    case Operation::Printing:
-        return "Printing ";
-    case Operation::Previewing:
-        return "Previewing ";
-    case Operation::Exporting:
-        return "Exporting ";
-    case Operation::Idle:
-        break;
-    }
-    return {};
-}
-
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -139,7 +125,7 @@ bool frmVBEcodePreview::refuseWhileRunning(platform::ErrorTrace& trace) {
                      std::to_string(static_cast<int>(run.CurrentOperation)));
     if (run.CurrentOperation == Operation::Idle)
         return false;
-    showWarning(operationName(run.CurrentOperation) + " is in progress progress");
+    showInProgress(run.CurrentOperation, InProgressProgress);
     bringToForeground();
     host::ForceForeground(*this);
     setPrintEnabled(true);

@@ -41,6 +41,24 @@ TEST(EventPump, runsThePumpAtMostOncePerInterval) {
     EXPECT_EQ(runs, 3);
 }
 
+TEST(EventPump, pausesNestAndTheLastOneResumesPumping) {
+    int runs = 0;
+    setEventPump([&] { ++runs; }, std::chrono::milliseconds(0));
+    {
+        EventPumpPause outer;
+        {
+            EventPumpPause inner;
+            pumpEventsNow();
+        }
+        pumpEvents();
+        pumpEventsNow();
+        EXPECT_EQ(runs, 0);
+    }
+    pumpEventsNow();
+    EXPECT_EQ(runs, 1);
+    setEventPump(nullptr);
+}
+
 TEST(HeadlessUserInterface, printDialogAnswersFromPresetsThenWithWhatItOffers) {
     HeadlessUserInterface ui(false);
     PrintDialogRequest request;

@@ -70,3 +70,29 @@ TEST(MemoryHost, accessModulesAreCountedFromZeroAndFoundByName) {
     EXPECT_EQ(access.Modules()->Item(access.CurrentObjectName())->CountOfDeclarationLines(), 1);
     EXPECT_EQ(access.Name(), "Microsoft Access");
 }
+
+TEST(MemoryHost, closingOrReplacingAProjectLetsTheEditorStateGoOfIt) {
+    auto vbe = std::make_shared<MemoryVBE>();
+    auto first = vbe->addProject({"First", "", "/data/a.xls", model::vbext_pp_none});
+    auto second = vbe->addProject({"Second", "", "/data/b.xls", model::vbext_pp_none});
+    auto module = second->addComponent("Module1", model::vbext_ct_StdModule, "Sub A()\r\n");
+    vbe->setActiveVBProject(second);
+    vbe->setSelectedVBComponent(module);
+    vbe->setActiveCodePane(module->CodeModule()->CodePane());
+
+    auto again = std::make_shared<MemoryProject>(
+        ProjectData{"Second", "", "/data/b.xls", model::vbext_pp_none});
+    EXPECT_TRUE(vbe->replaceProject(second, again));
+    EXPECT_EQ(vbe->VBProjects()->Item(2), again);
+    EXPECT_EQ(vbe->ActiveVBProject(), again);
+    EXPECT_EQ(vbe->SelectedVBComponent(), nullptr);
+    EXPECT_EQ(vbe->ActiveCodePane(), nullptr);
+    EXPECT_FALSE(vbe->replaceProject(second, again));
+
+    EXPECT_TRUE(vbe->removeProject(again));
+    EXPECT_EQ(vbe->VBProjects()->Count(), 1);
+    EXPECT_EQ(vbe->ActiveVBProject(), first);
+    EXPECT_TRUE(vbe->removeProject(first));
+    EXPECT_EQ(vbe->ActiveVBProject(), nullptr);
+    EXPECT_FALSE(vbe->removeProject(first));
+}

@@ -1,0 +1,33 @@
+#include "ui/Views.h"
+
+#include "host/frmWrongVersion.h"
+#include "toolbars/CodeBrowser.h"
+#include "toolbars/basHelp.h"
+#include "toolbars/clsToolbar.h"
+#include "toolbars/frmAbout.h"
+#include "ui/AboutDialog.h"
+#include "ui/CodeBrowserWindow.h"
+#include "ui/CommandBar.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace quillon::ui {
+
+void installViews() {
+    toolbars::CodeBrowser::useView<CodeBrowserWindow>();
+    toolbars::frmAbout::useView<AboutDialog>();
+    host::frmWrongVersion::useView<WrongVersionDialog>();
+    toolbars::clsToolbar::setViewFactory(
+        [](toolbars::clsToolbar& bar) -> std::unique_ptr<toolbars::CommandBarView> {
+            CodeBrowserWindow* browser = CodeBrowserWindow::current();
+            if (!browser)
+                return nullptr;
+            return std::make_unique<CommandBar>(bar, *browser);
+        });
+    toolbars::setHelpViewer([](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    });
+}
+
+} // namespace quillon::ui
