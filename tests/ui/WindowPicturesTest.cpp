@@ -1,0 +1,86 @@
+// A picture of each window, checked to show something and written where the manual takes its
+// pictures from (docs/manual/pictures in the build tree), so the manual shows the windows as they
+// are.
+
+#include "host/VBEQuillon.h"
+#include "host/basCommonRoutines.h"
+#include "host/frmWrongVersion.h"
+#include "tests/support/CorpusSource.h"
+#include "tests/ui/BrowserTestSupport.h"
+#include "toolbars/frmAbout.h"
+#include "ui/AboutDialog.h"
+#include "ui/CodePane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace quillon;
+
+namespace {
+
+const QString PictureFolder = QStringLiteral(QUILLON_BINARY_DIR "/docs/manual/pictures");
+
+void keep(const QImage& picture, const char* name) {
+    ASSERT_TRUE(quillon::testing::showsSomething(picture)) << name << " is blank";
+    QDir().mkpath(PictureFolder);
+    ASSERT_TRUE(picture.save(PictureFolder + QLatin1Char('/') + QLatin1String(name)));
+}
+
+class WindowPictures : public quillon::testing::BrowserWindowTest {};
+
+TEST_F(WindowPictures, codeBrowserAndCommandBar) {
+    start();
+    window().resize(1000, 640);
+    // A real document where there is one: the manual shows what users see.
+    const std::string specs = std::string(QUILLON_CORPUS_DIR) + "/VBA-JSON - Specs.xlsm";
+    const bool real = std::filesystem::exists(specs);
+    const std::string document = real ? specs : writeWorkbook("Ledger.xls", 30);
+    window().openPaths({QString::fromStdString(document)});
+    const toolbars::TreeRef shown = real ? toolbars::TreeRef{document, "Modules", "JsonConverter"}
+                                         : toolbars::TreeRef{document, "Modules", "Module1"};
+    window().projectTree()->setCurrentItem(window().itemOf(shown));
+    window().codePane()->setSelection({120, 1, 126, 1});
+    QTest::qWait(50);
+    keep(window().grab().toImage(), "code-browser.png");
+    keep(commandBar().grab().toImage(), "command-bar.png");
+}
+
+TEST_F(WindowPictures, aboutWindow) {
+    start();
+    host::ShowForm(toolbars::aboutWindow());
+    QDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("frmAbout") && widget->isVisible())
+            dialog = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowTitle(), "Quillon 1.0");
+    keep(dialog->grab().toImage(), "about.png");
+    toolbars::aboutWindow().cmdOk_Click();
+    EXPECT_FALSE(toolbars::aboutWindow().isLoaded());
+}
+
+TEST_F(WindowPictures, wrongVersionWindow) {
+    host::frmWrongVersion form;
+    form.setMessage(host::VBEQuillon::WrongHostMessage);
+    QImage picture;
+    // The window is modal: look at it, then press its OK button.
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        picture = dialog->grab().toImage();
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    });
+    host::ShowForm(form);
+    keep(picture, "wrong-version.png");
+    EXPECT_FALSE(form.isShown());
+}
+
+} // namespace
