@@ -6,6 +6,7 @@
 #include "options/basRegistry.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "toolbars/CodeColouring.h"
 
 #include <algorithm>
@@ -102,10 +103,12 @@ void CodeBrowser::Form_Load() {
         m_view->restorePlacement(storedPlacement());
         m_recent.clear();
         for (std::size_t i = 1; i <= RecentDocumentCount; ++i) {
-            const std::string path = options::toText(
+            const std::string stored = options::toText(
                 options::ReadOption(RecentKey, "Document" + std::to_string(i), std::string()));
+            // The registry keeps an empty text as a blank.
+            const std::string_view path = platform::trim(stored);
             if (!path.empty())
-                m_recent.push_back(path);
+                m_recent.emplace_back(path);
         }
         m_view->setRecentDocuments(m_recent);
         refreshTree();

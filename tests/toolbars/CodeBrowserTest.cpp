@@ -252,13 +252,22 @@ TEST_F(CodeBrowserTest, closingAProjectLetsTheEditorGoOfIt) {
 }
 
 TEST_F(CodeBrowserTest, recentDocumentsAndThePlacementOutliveTheWindow) {
+    // A short list leaves the rest of the places empty, which the next start skips.
+    browser->open({writeDocument("Only.xls", ledger(1))});
+    browser->unload();
+    CodeBrowser first;
+    first.Show(nullptr);
+    EXPECT_EQ(first.recentDocuments().size(), 1u);
+    first.unload();
+
     std::vector<std::string> books;
     for (int i = 0; i < 12; ++i)
         books.push_back(writeDocument("Book" + std::to_string(i) + ".xls", ledger(1)));
-    browser->open(books);
-    browser->open({books[3]});
+    first.Show(nullptr);
+    first.open(books);
+    first.open({books[3]});
     view->Placement = {30, 40, 900, 600, true, 250};
-    browser->unload();
+    first.unload();
 
     CodeBrowser again;
     again.Show(nullptr);
