@@ -26,7 +26,10 @@ demo: bootstrap $(BUILD)/build.ninja
 
 # DESTDIR, when set, is honoured by cmake --install: make install PREFIX=/usr DESTDIR=pkg
 install: bootstrap $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target quillon quillon_docs huepane huepane_designer
+	cmake --build $(BUILD) -j $(JOBS) --target quillon quillon-gui quillon_docs huepane huepane_designer
+	@# The manual's pictures are grabs of the windows made by their tests, when the tests are built.
+	@if ninja -C $(BUILD) -t targets all | grep -q '^manual-pictures:'; then \
+		cmake --build $(BUILD) -j $(JOBS) --target manual-pictures; fi
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
