@@ -119,6 +119,7 @@ void PrintSurface::KillDoc() {
     if (m_export)
         m_export->cancel();
     m_export.reset();
+    m_pdfExport = {};
     m_document = std::make_shared<Document>();
     m_fontCache->forgetIds();
     m_fontIdValid = false;

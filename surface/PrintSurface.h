@@ -62,8 +62,9 @@ enum class PrintDialogKind : int {
     FirstPage = 100, // the first page chosen
     LastPage = 101,  // the last page chosen
 };
-// Export format codes: one HTML file (0, 1), one HTML file per page (2, 3), RTF (4); PDF (99)
-// is written from the finished document by ConvertDocument, so the surface writes nothing then.
+// Export format codes: one HTML file (0, 1), one HTML file per page (2, 3), RTF (4), PDF (99).
+// A PDF's failure is not an Error event: ConvertDocument, which completes a PDF export, reports
+// it.
 enum class ExportFormat : int {
     HtmlPlain = 0,
     Html = 1,
@@ -389,6 +390,14 @@ public:
     bool setNavigationTemplate(int index, const std::string& text);
     // Text copied into the export file as it stands, in document order; never drawn.
     bool WriteRaw(std::string_view text);
+    // The PDF an export wrote while the document was made: its file, whether it was completed
+    // when the document ended, or why it failed.
+    struct PdfExport {
+        std::string File;
+        bool Written = false;
+        std::string Error;
+    };
+    const PdfExport& pdfExport() const { return m_pdfExport; }
 
     // The last error raised and its description, until clearError: clear it before a change
     // to learn whether that change failed.
@@ -556,6 +565,7 @@ private:
     int m_htmlPaging = 0;
     std::array<std::string, 2> m_navigationTemplates;
     std::unique_ptr<ExportWriter> m_export;
+    PdfExport m_pdfExport;
 
     SurfaceError m_error = SurfaceError::None;
     std::string m_errorDescription;

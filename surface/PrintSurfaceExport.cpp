@@ -8,8 +8,11 @@ namespace quillon::surface {
 
 void PrintSurface::startExport() {
     m_export.reset();
+    m_pdfExport = {};
     if (m_exportFile.empty())
         return;
+    if (m_exportFormat == ExportFormat::Pdf)
+        m_pdfExport.File = m_exportFile;
     ExportSettings settings{m_exportFile, m_navigationTemplates, m_htmlPaging == 1};
     // Pages are written beside the job on a thread of the export's own: closed pages stay as
     // they are, and the writer reads its own copy of the document's tables.
@@ -24,7 +27,11 @@ void PrintSurface::exportPage(const Page& page) {
 }
 
 void PrintSurface::finishExport() {
-    if (m_export && !m_export->finish(*m_document))
+    if (!m_export)
+        return;
+    if (m_export->finish(*m_document))
+        m_pdfExport.Written = m_exportFormat == ExportFormat::Pdf;
+    else
         exportFailed();
     m_export.reset();
 }
@@ -34,7 +41,10 @@ void PrintSurface::exportFailed() {
     const std::string reason = m_export->errorText();
     m_export->cancel();
     m_export.reset();
-    fail(SurfaceError::FileNotWritable, reason);
+    if (m_exportFormat == ExportFormat::Pdf)
+        m_pdfExport.Error = reason;
+    else
+        fail(SurfaceError::FileNotWritable, reason);
 }
 
 } // namespace quillon::surface

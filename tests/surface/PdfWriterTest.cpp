@@ -97,7 +97,7 @@ TEST_F(PdfWriterTest, givesLandscapePagesTheirWideSheet) {
     const QString file = path("wide.pdf");
     ConvertDocument(surface, file.toStdString());
     const std::string info = run("pdfinfo", {file});
-    EXPECT_NE(info.find("842 x 595 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("841.9 x 595.3 pts (A4)"), std::string::npos) << info;
 }
 
 namespace {

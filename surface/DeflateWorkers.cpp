@@ -1,0 +1,118 @@
+#include "surface/DeflateWorkers_p.h"
+
+#include "platform/LargeBuffer.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace quillon::surface {
+namespace {
+
+// Level 6 of 12: pages of code compress to within a few per cent of the best level, at a
+// fraction of its time.
+constexpr int Level = 6;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
+    }
+};
+
+// One compressor per thread: it holds some hundreds of kilobytes of tables, made once.
+libdeflate_compressor* threadCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(Level));
+    if (!compressor)
+        throw std::bad_alloc();
+    return compressor.get();
+}
+
+unsigned usableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+std::string DeflateWorkers::deflate(const std::string& bytes) {
+    libdeflate_compressor* compressor = threadCompressor();
+    std::string out(libdeflate_zlib_compress_bound(compressor, bytes.size()), '\0');
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    out.resize(size);
+    return out;
+}
+
+DeflateWorkers::DeflateWorkers(unsigned threads) {
+    if (threads == 0)
+        threads = std::min(4u, usableProcessors() - 1);
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            m_threads.emplace_back([this] {
+                platform::adviseThreadHeap();
+                run();
+            });
+        } catch (const std::system_error&) {
+            break; // the ones running share the work, or the caller does it all
+        }
+    }
+}
+
+DeflateWorkers::~DeflateWorkers() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_work.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare) {
+    std::packaged_task<std::string()> task(
+        [prepare = std::move(prepare)] { return deflate(prepare()); });
+    std::future<std::string> result = task.get_future();
+    if (m_threads.empty()) {
+        task();
+        return result;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_work.notify_one();
+    return result;
+}
+
+std::future<std::string> DeflateWorkers::compress(std::string bytes) {
+    return compress([bytes = std::move(bytes)] { return bytes; });
+}
+
+void DeflateWorkers::run() {
+    for (;;) {
+        std::packaged_task<std::string()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_work.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+}
+
+} // namespace quillon::surface

@@ -1,0 +1,193 @@
+#include "surface/PdfContent_p.h"
+
+#include "surface/ExportTables_p.h"
+#include "surface/FontEngine_p.h"
+#include "surface/PdfFonts_p.h"
+#include "surface/PdfOutput_p.h"
+#include "surface/Units.h"
+
+#include <QGlyphRun>
+
+#include <cmath>
+
+namespace quillon::surface {
+namespace {
+
+using pdf::appendNumber;
+
+void appendColor(std::string& out, QRgb color, const char* operatorName) {
+    appendNumber(out, qRed(color) / 255.0, 3);
+    out += ' ';
+    appendNumber(out, qGreen(color) / 255.0, 3);
+    out += ' ';
+    appendNumber(out, qBlue(color) / 255.0, 3);
+    out += operatorName;
+}
+
+void appendPoint(std::string& out, double x, double y) {
+    appendNumber(out, x);
+    out += ' ';
+    appendNumber(out, y);
+}
+
+} // namespace
+
+// What the content stream has set so far; the next item changes only what differs.
+struct PdfContent::State {
+    std::string& Out;
+    bool InText = false;
+    bool Placed = false; // a run's origin set in this text object
+    double X = 0;
+    double Y = 0;
+    int Font = -1;
+    double Size = 0;
+    bool HasFill = false;
+    QRgb Fill = 0;
+    bool HasStroke = false;
+    QRgb Stroke = 0;
+    double LineWidth = 1;
+
+    void beginText() {
+        if (!InText) {
+            Out += "BT\n";
+            InText = true;
+            Placed = false;
+        }
+    }
+    void endText() {
+        if (InText) {
+            Out += "ET\n";
+            InText = false;
+        }
+    }
+    void font(const PdfFonts& fonts, int font, double size) {
+        if (font == Font && size == Size)
+            return;
+        fonts.appendName(font, Out);
+        Out += ' ';
+        appendNumber(Out, size);
+        Out += " Tf\n";
+        Font = font;
+        Size = size;
+    }
+    void fill(QRgb color) {
+        color |= 0xFF000000;
+        if (HasFill && color == Fill)
+            return;
+        appendColor(Out, color, " rg\n");
+        Fill = color;
+        HasFill = true;
+    }
+    // The text position at x, baseline; the text matrix turns the page's downward y upright.
+    void moveTo(double x, double y) {
+        if (Placed) {
+            appendPoint(Out, x - X, Y - y);
+            Out += " Td\n";
+        } else {
+            Out += "1 0 0 -1 ";
+            appendPoint(Out, x, y);
+            Out += " Tm\n";
+            Placed = true;
+        }
+        X = x;
+        Y = y;
+    }
+};
+
+int PdfContent::fontOf(FontId id) {
+    if (id >= m_fontOfId.size())
+        m_fontOfId.resize(id + 1, -1);
+    int& font = m_fontOfId[id];
+    if (font < 0)
+        font = m_fonts.textFont(m_tables.metrics(id).Face);
+    return font;
+}
+
+void PdfContent::write(const Page& page, std::string& out, std::vector<std::uint32_t>& pictures) {
+    const double scale = page.outputScale() / TwipsPerPoint;
+    out += "q ";
+    appendNumber(out, scale, 6);
+    out += " 0 0 ";
+    appendNumber(out, -scale, 6);
+    out += " 0 ";
+    appendNumber(out, page.height() * scale, 3);
+    out += " cm 2 J\n";
+    State state{out};
+
+    const auto underline = [&](const TextRun& run, const FontMetrics& metrics) {
+        state.endText();
+        state.fill(run.Color);
+        appendPoint(out, run.X, run.Baseline + metrics.underlineTop());
+        out += ' ';
+        appendPoint(out, run.Width, metrics.underlineThickness());
+        out += " re f\n";
+    };
+
+    for (const PageItem& item : page.items()) {
+        if (const auto* run = std::get_if<TextRun>(&item)) {
+            const FontMetrics& metrics = m_tables.metrics(run->Font);
+            const std::string_view text = page.text(*run);
+            state.beginText();
+            state.fill(run->Color);
+            if (run->Shaped) {
+                // The span's text is what readers take for the glyphs inside it.
+                out += "/Span<</ActualText";
+                pdf::appendTextString(out, text);
+                out += ">>BDC\n";
+                for (const QGlyphRun& glyphs : shapedGlyphs(metrics, text, run->X, run->Baseline)) {
+                    const QRawFont rawFont = glyphs.rawFont();
+                    state.font(m_fonts, m_fonts.glyphFont(rawFont), rawFont.pixelSize());
+                    const QList<quint32> indexes = glyphs.glyphIndexes();
+                    const QList<QPointF> positions = glyphs.positions();
+                    for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+                        state.moveTo(positions[i].x(), positions[i].y());
+                        m_fonts.appendGlyph(state.Font, indexes[i], out);
+                        out += " Tj\n";
+                    }
+                }
+                out += "EMC\n";
+            } else {
+                state.font(m_fonts, fontOf(run->Font), metrics.Size);
+                state.moveTo(run->X, run->Baseline);
+                m_fonts.appendText(state.Font, text, out);
+                out += " Tj\n";
+            }
+            if (metrics.Underline)
+                underline(*run, metrics);
+        } else if (const auto* line = std::get_if<LineItem>(&item)) {
+            state.endText();
+            const QRgb color = line->Color | 0xFF000000;
+            if (!state.HasStroke || color != state.Stroke) {
+                appendColor(out, color, " RG\n");
+                state.Stroke = color;
+                state.HasStroke = true;
+            }
+            if (line->Width != state.LineWidth) {
+                appendNumber(out, line->Width);
+                out += " w\n";
+                state.LineWidth = line->Width;
+            }
+            appendPoint(out, line->X1, line->Y1);
+            out += " m ";
+            appendPoint(out, line->X2, line->Y2);
+            out += " l S\n";
+        } else if (const auto* picture = std::get_if<PictureItem>(&item)) {
+            state.endText();
+            // The image's unit square, its first row at the top of the box.
+            out += "q ";
+            appendNumber(out, picture->Width);
+            out += " 0 0 ";
+            appendNumber(out, -picture->Height);
+            out += ' ';
+            appendPoint(out, picture->X, picture->Y + picture->Height);
+            out += " cm /Im";
+            appendNumber(out, picture->Image);
+            out += " Do Q\n";
+            pictures.push_back(picture->Image);
+        }
+    }
+    state.endText();
+    out += "Q\n";
+}
+
+} // namespace quillon::surface

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "surface/Document.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon::surface {
+
+class ExportTables;
+class PdfFonts;
+
+// Writes the content stream of pages: the page model's items in their order, as text in the
+// page's fonts, lines and pictures. One text operator per run, font and colour set only when
+// they change, each run placed relative to the one before; a run's glyphs follow each other by
+// the font's own widths, which the fonts write as the glyphs' widths. Text the layout engine had
+// to shape (fallback fonts, joined scripts) goes glyph by glyph, marked with its text so readers
+// search and copy what was written. User space is twips from the page's top-left corner.
+class PdfContent {
+public:
+    PdfContent(PdfFonts& fonts, const ExportTables& tables)
+        : m_fonts(fonts)
+        , m_tables(tables) {}
+
+    // Appends the page's content to out, and the numbers of the document's pictures it draws to
+    // pictures. Picture n is the resource /Im<n>.
+    void write(const Page& page, std::string& out, std::vector<std::uint32_t>& pictures);
+
+private:
+    struct State;
+
+    int fontOf(FontId id);
+
+    PdfFonts& m_fonts;
+    const ExportTables& m_tables;
+    std::vector<int> m_fontOfId; // -1: not asked for yet
+};
+
+} // namespace quillon::surface
