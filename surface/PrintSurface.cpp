@@ -98,6 +98,7 @@ bool PrintSurface::StartDoc() {
     m_fontCache->forgetIds();
     m_fontIdValid = false;
     m_table.reset();
+    m_navigation = {};
     m_previewPage = 1;
     m_state = DocState::Open;
     startExport();
@@ -108,6 +109,7 @@ bool PrintSurface::StartDoc() {
 bool PrintSurface::EndDoc() {
     if (m_state != DocState::Open)
         return true;
+    placeDestinations(m_y);
     closePage();
     m_state = DocState::Closed;
     finishExport();
@@ -125,6 +127,7 @@ void PrintSurface::KillDoc() {
     m_fontIdValid = false;
     m_table.reset();
     m_line = LineState{};
+    m_navigation = {};
     m_state = DocState::Empty;
     hideProgress();
 }
@@ -484,6 +487,7 @@ void PrintSurface::writeRun(std::string_view text) {
         words.breakWord();
     words.add(text);
     m_line.LastEnd = run.X + run.Width;
+    textPlaced(m_x, m_y, width, font.height());
     m_x += width;
 }
 
@@ -625,6 +629,7 @@ bool PrintSurface::DrawPicture(const Picture& picture, double left, double top, 
         x += (boxWidth - w) / 2;
     else if (align == Alignment::Right)
         x += boxWidth - w;
+    placeDestinations(top);
     currentPage().add(PictureItem{static_cast<float>(x), static_cast<float>(top),
                                   static_cast<float>(w), static_cast<float>(h),
                                   m_document->keepImage(picture.contentKey(), picture.image())});

@@ -89,6 +89,10 @@ enum class TableSetting : int {
     Indent = 10,       // table-wide: twips from the left edge of the column
     KeepTogether = 11, // table-wide: start a table that does not fit on the next page or column
     RepeatHeader = 12, // table-wide: repeat the header row after a break (on by default)
+    // Links, for outputs that have them: a cell's text leads to the named destination (text), or
+    // each page number in a cell's text ("6-8, 10") to its page (flag).
+    LinkDestination = 100,
+    LinkPageNumbers = 101,
 };
 
 // The value of a table setting: a flag, a number or a text.
@@ -390,6 +394,19 @@ public:
     bool setNavigationTemplate(int index, const std::string& text);
     // Text copied into the export file as it stands, in document order; never drawn.
     bool WriteRaw(std::string_view text);
+    // Bookmarks, links and the title, for outputs that have them (PDF); the pages look the same
+    // with or without them. A destination is a named place: the top of the next text, table row
+    // or picture placed after it is marked (at the end, the writing position); a name keeps its
+    // first place.
+    void markDestination(const std::string& name);
+    // An outline entry at a depth (0 the outermost) leading to the destination, marked here.
+    void addBookmark(int level, const std::string& title, const std::string& destination);
+    // Text written until endLink leads to the destination, or to the top of fallbackPage (from 1,
+    // 0 for none) when the destination never gets a place.
+    void beginLink(const std::string& destination, int fallbackPage = 0);
+    void endLink();
+    void setTitle(const std::string& title);
+
     // The PDF an export wrote while the document was made: its file, whether it was completed
     // when the document ended, or why it failed.
     struct PdfExport {
@@ -471,6 +488,9 @@ private:
     static std::uint8_t tableRowBorders(BorderStyle style, bool firstRow, bool lastRow);
     void addLine(Page& page, double x1, double y1, double x2, double y2, double width, QRgb color,
                  LineRole role = LineRole::Drawing);
+    void placeDestinations(double top);
+    void addLinkArea(Page& page, const PageLink& area);
+    void textPlaced(double x, double top, double width, double height);
     void startExport();
     void exportPage(const Page& page);
     void finishExport();
@@ -566,6 +586,15 @@ private:
     std::array<std::string, 2> m_navigationTemplates;
     std::unique_ptr<ExportWriter> m_export;
     PdfExport m_pdfExport;
+
+    // Destinations waiting for their place, and the link text written now leads to.
+    struct Navigation {
+        std::vector<std::uint32_t> Pending;
+        bool Linking = false;
+        std::uint32_t Target = PageLink::NoDestination;
+        int FallbackPage = 0;
+    };
+    Navigation m_navigation;
 
     SurfaceError m_error = SurfaceError::None;
     std::string m_errorDescription;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,6 +177,9 @@ private:
                              const host::model::VBComponent& component);
     void recordMember(const std::string& name, std::int32_t startLine, int kind,
                       const std::string& kindName, int scope);
+    void bookmarkComponent(const std::string& project, const std::string& component);
+    void bookmark(int level, const std::string& title, const std::string& destination);
+    std::string destinationFor(const std::string& destination, int page) const;
     void printMemberLines(const host::model::ModuleCode& module, std::int32_t startLine,
                           std::int32_t lineCount, std::int32_t bodyStartLine, int kind);
 
@@ -199,6 +203,16 @@ private:
     composition::clsGrid* m_grid = nullptr;
     // Entries indexed so far, for the index progress bar.
     long m_indexCounter = 0;
+    // The projects the job's bookmarks hold so far, the last one last.
+    std::vector<std::string> m_bookmarkedProjects;
+    // The job's destinations by the name composition::destinationName gives them, with the page
+    // each was made on. Projects of one name (several documents' "VBAProject") would give
+    // several places one name: the second and later get a number.
+    struct Place {
+        std::string Destination;
+        int Page = 0;
+    };
+    std::map<std::string, std::vector<Place>> m_places;
 
     std::string m_closeCaption = CloseCaptionIdle;
     bool m_printEnabled = true;

@@ -237,6 +237,8 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     run.HeaderFooterSection = host::SectionSourceCode;
     setCloseCaption(CloseCaptionRunning);
     run.TocEntries.clear();
+    m_bookmarkedProjects.clear();
+    m_places.clear();
     trace.Checkpoint("initialize Printer");
     composition::InitialisePrinter(m_surface);
     trace.Checkpoint("Reset indenting object");

@@ -4,6 +4,7 @@
 
 #include "analysis/clsIndent.h"
 #include "codemodel/basMembers.h"
+#include "composition/Bookmarks.h"
 #include "composition/CompositionState.h"
 #include "composition/basCodeLine.h"
 #include "composition/basDecorations.h"
@@ -328,6 +329,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         // headers of one procedure under #If and #Else) must not push every later module in.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
+        bookmarkComponent(project->Name(), component->Name());
         writeRtfPageHeader();
         printFormPicture(*project, *component);
         if (members.Count() > 0)
@@ -335,6 +337,45 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         if (options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_COMPONENT)
             StartPrintingProcXref(project->Name(), component->Name());
     });
+}
+
+// The component's bookmark, under its project's, whose bookmark comes first when the project is
+// new to the job; the document's title names the job's projects.
+void frmVBEcodePreview::bookmarkComponent(const std::string& project,
+                                          const std::string& component) {
+    if (m_bookmarkedProjects.empty() || m_bookmarkedProjects.back() != project) {
+        bookmark(0, project, composition::destinationName(project));
+        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), project) ==
+            m_bookmarkedProjects.end())
+            m_surface.setTitle(m_bookmarkedProjects.empty()
+                                   ? project
+                                   : m_surface.document().title() + ", " + project);
+        m_bookmarkedProjects.push_back(project);
+    }
+    bookmark(1, component, composition::destinationName(project, component));
+}
+
+void frmVBEcodePreview::bookmark(int level, const std::string& title,
+                                 const std::string& destination) {
+    std::vector<Place>& places = m_places[destination];
+    std::string name = destination;
+    if (!places.empty())
+        name += " [" + std::to_string(places.size() + 1) + "]";
+    places.push_back(Place{name, m_surface.CurrentPage()});
+    m_surface.addBookmark(level, title, name);
+}
+
+// The place of that name made last on or before the page: what a contents or index entry
+// recorded on that page refers to.
+std::string frmVBEcodePreview::destinationFor(const std::string& destination, int page) const {
+    const auto found = m_places.find(destination);
+    if (found == m_places.end())
+        return {};
+    const Place* best = &found->second.front();
+    for (const Place& place : found->second)
+        if (place.Page <= page)
+            best = &place;
+    return best->Destination;
 }
 
 // Before the members of a component in an RTF export: the page header as a line of RTF, with
@@ -485,8 +526,13 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
         composition::connectionDrawer().UnstackAll();
         composition::keepMemberTogether(lineCount);
 
-        if (isProcedure(kind) && options.PrintProcedureXref != options::pxa_NEVER)
-            recordMember(name, startLine, kind, kindName, scope);
+        if (isProcedure(kind)) {
+            bookmark(2, name,
+                     composition::destinationName(nameOf(run.CurrentProject),
+                                                  nameOf(run.CurrentComponent), name, kindName));
+            if (options.PrintProcedureXref != options::pxa_NEVER)
+                recordMember(name, startLine, kind, kindName, scope);
+        }
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
         if ((isProcedure(kind) && !cancelled()) || kind == -1)
