@@ -48,11 +48,18 @@ unsigned usableProcessors() {
 
 std::string DeflateWorkers::deflate(const std::string& bytes) {
     libdeflate_compressor* compressor = threadCompressor();
-    std::string out(libdeflate_zlib_compress_bound(compressor, bytes.size()), '\0');
+    // Compressed into the thread's own room, then copied at its size: the room for the worst
+    // case would otherwise be cleared and allocated for every stream.
+    thread_local std::unique_ptr<char[]> room;
+    thread_local std::size_t roomSize = 0;
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, bytes.size());
+    if (bound > roomSize) {
+        room = std::make_unique_for_overwrite<char[]>(bound);
+        roomSize = bound;
+    }
     const std::size_t size =
-        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), out.data(), out.size());
-    out.resize(size);
-    return out;
+        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), room.get(), bound);
+    return std::string(room.get(), size);
 }
 
 DeflateWorkers::DeflateWorkers(unsigned threads) {

@@ -15,13 +15,14 @@ namespace {
 
 using pdf::appendNumber;
 
-void appendColor(std::string& out, QRgb color, const char* operatorName) {
+std::string colorOperands(QRgb color) {
+    std::string out;
     appendNumber(out, qRed(color) / 255.0, 3);
     out += ' ';
     appendNumber(out, qGreen(color) / 255.0, 3);
     out += ' ';
     appendNumber(out, qBlue(color) / 255.0, 3);
-    out += operatorName;
+    return out;
 }
 
 void appendPoint(std::string& out, double x, double y) {
@@ -35,10 +36,13 @@ void appendPoint(std::string& out, double x, double y) {
 // What the content stream has set so far; the next item changes only what differs.
 struct PdfContent::State {
     std::string& Out;
+    std::unordered_map<QRgb, std::string>& Colors;
     bool InText = false;
     bool Placed = false; // a run's origin set in this text object
-    double X = 0;
-    double Y = 0;
+    // The origin in hundredths of a twip: each move is the difference of two rounded places, so
+    // the moves of a line add up to exactly where its runs begin.
+    long long X = 0;
+    long long Y = 0;
     int Font = -1;
     double Size = 0;
     bool HasFill = false;
@@ -53,6 +57,13 @@ struct PdfContent::State {
             InText = true;
             Placed = false;
         }
+    }
+    void appendColor(QRgb color, const char* operatorName) {
+        std::string& operands = Colors[color];
+        if (operands.empty())
+            operands = colorOperands(color);
+        Out += operands;
+        Out += operatorName;
     }
     void endText() {
         if (InText) {
@@ -74,23 +85,29 @@ struct PdfContent::State {
         color |= 0xFF000000;
         if (HasFill && color == Fill)
             return;
-        appendColor(Out, color, " rg\n");
+        appendColor(color, " rg\n");
         Fill = color;
         HasFill = true;
     }
     // The text position at x, baseline; the text matrix turns the page's downward y upright.
     void moveTo(double x, double y) {
+        const long long toX = pdf::hundredths(x);
+        const long long toY = pdf::hundredths(y);
         if (Placed) {
-            appendPoint(Out, x - X, Y - y);
+            pdf::appendHundredths(Out, toX - X);
+            Out += ' ';
+            pdf::appendHundredths(Out, Y - toY);
             Out += " Td\n";
         } else {
             Out += "1 0 0 -1 ";
-            appendPoint(Out, x, y);
+            pdf::appendHundredths(Out, toX);
+            Out += ' ';
+            pdf::appendHundredths(Out, toY);
             Out += " Tm\n";
             Placed = true;
         }
-        X = x;
-        Y = y;
+        X = toX;
+        Y = toY;
     }
 };
 
@@ -112,7 +129,7 @@ void PdfContent::write(const Page& page, std::string& out, std::vector<std::uint
     out += " 0 ";
     appendNumber(out, page.height() * scale, 3);
     out += " cm 2 J\n";
-    State state{out};
+    State state{out, m_colors};
 
     const auto underline = [&](const TextRun& run, const FontMetrics& metrics) {
         state.endText();
@@ -158,7 +175,7 @@ void PdfContent::write(const Page& page, std::string& out, std::vector<std::uint
             state.endText();
             const QRgb color = line->Color | 0xFF000000;
             if (!state.HasStroke || color != state.Stroke) {
-                appendColor(out, color, " RG\n");
+                state.appendColor(color, " RG\n");
                 state.Stroke = color;
                 state.HasStroke = true;
             }

@@ -2,8 +2,11 @@
 
 #include "surface/Document.h"
 
+#include <QRgb>
+
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon::surface {
@@ -35,6 +38,8 @@ private:
     PdfFonts& m_fonts;
     const ExportTables& m_tables;
     std::vector<int> m_fontOfId; // -1: not asked for yet
+    // Colours as operands ("0 0 0.502"), by colour: a listing alternates a handful of them.
+    std::unordered_map<QRgb, std::string> m_colors;
 };
 
 } // namespace quillon::surface

@@ -307,23 +307,40 @@ int PdfFonts::glyphFont(const QRawFont& rawFont) {
 
 void PdfFonts::appendText(int index, std::string_view text, std::string& out) {
     Font& font = *m_fonts[static_cast<std::size_t>(index)];
-    out += '(';
+    // Runs are long and nearly all ASCII: the codes go through a buffer of their own rather than
+    // byte by byte into the string.
+    char buffer[1024];
+    std::size_t used = 0;
+    const auto put = [&](unsigned char byte) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            buffer[used++] = '\\';
+            buffer[used++] = static_cast<char>(byte);
+        } else if (byte == '\r') {
+            buffer[used++] = '\\';
+            buffer[used++] = 'r';
+        } else {
+            buffer[used++] = static_cast<char>(byte);
+        }
+    };
+    buffer[used++] = '(';
     for (std::size_t pos = 0; pos < text.size();) {
+        if (used > sizeof buffer - 8) {
+            out.append(buffer, used);
+            used = 0;
+        }
         const auto byte = static_cast<unsigned char>(text[pos]);
-        std::uint32_t code = byte;
         if (byte < 0x80) {
             ++pos;
             if (byte < 0x20)
                 continue;
-            font.use(code);
-            out += '\0';
-            appendCodeByte(out, byte);
+            font.use(byte);
+            buffer[used++] = '\0';
+            put(byte);
             continue;
         }
-        std::size_t next = pos;
+        std::size_t next = pos + 1;
         const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
         char32_t c = extra ? byte & (0x3F >> extra) : 0xFFFD;
-        ++next;
         for (int i = 0; i < extra; ++i, ++next) {
             if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) {
                 c = 0xFFFD;
@@ -334,11 +351,13 @@ void PdfFonts::appendText(int index, std::string_view text, std::string& out) {
         pos = c == 0xFFFD ? pos + 1 : next;
         if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
             c = 0xFFFD;
-        code = c < 0x10000 ? c : font.astralCode(c);
+        const std::uint32_t code = c < 0x10000 ? c : font.astralCode(c);
         font.use(code);
-        appendCode(out, code);
+        put(static_cast<unsigned char>(code >> 8));
+        put(static_cast<unsigned char>(code & 0xFF));
     }
-    out += ')';
+    buffer[used++] = ')';
+    out.append(buffer, used);
 }
 
 void PdfFonts::appendGlyph(int index, std::uint32_t glyph, std::string& out) {

@@ -1,8 +1,11 @@
 #include "surface/PdfOutput_p.h"
 
+#include "surface/DeflateWorkers_p.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -69,29 +72,54 @@ char32_t decode(std::string_view text, std::size_t& pos) {
 
 } // namespace
 
+// Scaled to a whole number of the last decimal's units and written with integer conversions:
+// a page holds thousands of numbers, and formatting floating point is many times slower.
 void appendNumber(std::string& out, double value, int decimals) {
-    if (!std::isfinite(value))
+    static constexpr long long Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    decimals = std::clamp(decimals, 0, 6);
+    if (!std::isfinite(value) || std::fabs(value) > 1e12)
         value = 0;
-    char buffer[64];
-    const double rounded = std::nearbyint(value);
-    // Most numbers on a page are whole: those go out without the work of a fraction.
-    if (std::fabs(value - rounded) < 0.5 * std::pow(10.0, -decimals) && std::fabs(rounded) < 1e15) {
-        const auto [end, ec] =
-            std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(rounded));
-        out.append(buffer, end);
-        return;
+    long long units = std::llround(value * static_cast<double>(Scale[decimals]));
+    if (units < 0) {
+        out += '-';
+        units = -units;
     }
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    char* last = end;
-    while (last > buffer && last[-1] == '0')
-        --last;
-    if (last > buffer && last[-1] == '.')
-        --last;
-    if (last - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-        out += '0';
-    else
-        out.append(buffer, last);
+    char buffer[32];
+    const long long whole = units / Scale[decimals];
+    long long fraction = units % Scale[decimals];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    if (fraction != 0) {
+        int digits = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        *end++ = '.';
+        for (int i = digits - 1; i >= 0; --i) {
+            end[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        end += digits;
+    }
+    out.append(buffer, end);
+}
+
+void appendHundredths(std::string& out, long long hundredths) {
+    char buffer[32];
+    char* at = buffer;
+    if (hundredths < 0) {
+        *at++ = '-';
+        hundredths = -hundredths;
+    }
+    const auto fraction = static_cast<int>(hundredths % 100);
+    at = std::to_chars(at, buffer + sizeof buffer, hundredths / 100).ptr;
+    if (fraction != 0) {
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *at++ = static_cast<char>('0' + fraction % 10);
+    }
+    out.append(buffer, at);
 }
 
 void appendLiteral(std::string& out, std::string_view bytes) {
@@ -156,12 +184,15 @@ namespace {
 
 // Written to the file a megabyte at a time.
 constexpr std::size_t FlushSize = std::size_t{1} << 20;
+// An object stream holds this many objects, or about this many bytes, at most.
+constexpr std::size_t PackedObjects = 200;
+constexpr std::size_t PackedBytes = 64 * 1024;
 
 } // namespace
 
 PdfOutput::PdfOutput(std::string path)
     : m_path(std::move(path))
-    , m_offsets(1, 0) {}
+    , m_entries(1) {}
 
 PdfOutput::~PdfOutput() {
     discard();
@@ -191,12 +222,13 @@ bool PdfOutput::open() {
 }
 
 int PdfOutput::reserve() {
-    m_offsets.push_back(0);
-    return static_cast<int>(m_offsets.size() - 1);
+    m_entries.emplace_back();
+    return static_cast<int>(m_entries.size() - 1);
 }
 
 void PdfOutput::beginObject(int number) {
-    m_offsets.at(static_cast<std::size_t>(number)) = m_offset + m_buffer.size();
+    m_entries.at(static_cast<std::size_t>(number)) =
+        Entry{Placed::InFile, m_offset + m_buffer.size(), 0};
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
     m_buffer.append(buffer, end);
@@ -245,39 +277,81 @@ void PdfOutput::writeStream(int number, std::string_view entries, std::string_vi
     endObject();
 }
 
+// Objects without a stream go into object streams of their own, compressed: thousands of link
+// annotations and page dictionaries repeat themselves, and take a tenth of the room so.
 void PdfOutput::writeObject(int number, std::string_view text) {
-    beginObject(number);
-    write(text);
-    endObject();
+    m_entries.at(static_cast<std::size_t>(number)) =
+        Entry{Placed::Packed, 0, static_cast<std::uint32_t>(m_packed.size())};
+    m_packed.emplace_back(number, m_packedText.size());
+    m_packedText.append(text);
+    m_packedText += '\n';
+    if (m_packed.size() >= PackedObjects || m_packedText.size() >= PackedBytes)
+        writePacked();
 }
 
+void PdfOutput::writePacked() {
+    if (m_packed.empty())
+        return;
+    const int container = reserve();
+    std::string index;
+    for (const auto& [number, offset] : m_packed) {
+        pdf::appendNumber(index, number);
+        index += ' ';
+        pdf::appendNumber(index, static_cast<double>(offset));
+        index += ' ';
+    }
+    for (const auto& [number, offset] : m_packed)
+        m_entries[static_cast<std::size_t>(number)].Offset = static_cast<std::uint64_t>(container);
+    std::string entries = "/Type/ObjStm/N ";
+    pdf::appendNumber(entries, static_cast<double>(m_packed.size()));
+    entries += "/First ";
+    pdf::appendNumber(entries, static_cast<double>(index.size()));
+    entries += "/Filter/FlateDecode";
+    writeStream(container, entries, DeflateWorkers::deflate(index + m_packedText));
+    m_packed.clear();
+    m_packedText.clear();
+}
+
+// The cross-reference stream: for each object its kind (1 in the file, 2 in an object stream),
+// its offset or object stream, and its place in that stream; also the trailer's entries.
 bool PdfOutput::commit(int catalog, int info) {
     if (!m_file || failed())
         return false;
     // Every number reserved names an object, even one that was never needed.
-    for (std::size_t i = 1; i < m_offsets.size(); ++i)
-        if (m_offsets[i] == 0)
+    for (std::size_t i = 1; i < m_entries.size(); ++i)
+        if (m_entries[i].Where == Placed::Nowhere)
             writeObject(static_cast<int>(i), "null");
+    writePacked();
+    const int self = reserve();
     const std::uint64_t start = m_offset + m_buffer.size();
-    std::string table = "xref\n0 ";
-    pdf::appendNumber(table, static_cast<double>(m_offsets.size()));
-    table += "\n0000000000 65535 f\r\n";
-    char line[21];
-    for (std::size_t i = 1; i < m_offsets.size(); ++i) {
-        std::snprintf(line, sizeof line, "%010llu 00000 n\r\n",
-                      static_cast<unsigned long long>(m_offsets[i]));
-        table.append(line, 20);
+    m_entries[static_cast<std::size_t>(self)] = Entry{Placed::InFile, start, 0};
+    int offsetBytes = 1;
+    while (offsetBytes < 8 && (start >> (8 * offsetBytes)) != 0)
+        ++offsetBytes;
+    std::string table;
+    table.reserve(m_entries.size() * static_cast<std::size_t>(3 + offsetBytes));
+    const auto put = [&table](std::uint64_t value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            table += static_cast<char>((value >> shift) & 0xFF);
+    };
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        put(i == 0 ? 0 : entry.Where == Placed::InFile ? 1 : 2, 1);
+        put(entry.Offset, offsetBytes);
+        put(i == 0 ? 0xFFFF : entry.Index, 2);
     }
-    table += "trailer\n<</Size ";
-    pdf::appendNumber(table, static_cast<double>(m_offsets.size()));
-    table += "/Root ";
-    pdf::appendReference(table, catalog);
-    table += "/Info ";
-    pdf::appendReference(table, info);
-    table += ">>\nstartxref\n";
-    pdf::appendNumber(table, static_cast<double>(start));
-    table += "\n%%EOF\n";
-    write(table);
+    std::string entries = "/Type/XRef/Size ";
+    pdf::appendNumber(entries, static_cast<double>(m_entries.size()));
+    entries += "/W[1 " + std::to_string(offsetBytes) + " 2]/Root ";
+    pdf::appendReference(entries, catalog);
+    entries += "/Info ";
+    pdf::appendReference(entries, info);
+    entries += "/Filter/FlateDecode";
+    writeStream(self, entries, DeflateWorkers::deflate(table));
+    std::string end = "startxref\n";
+    pdf::appendNumber(end, static_cast<double>(start));
+    end += "\n%%EOF\n";
+    write(end);
     flush();
     if (failed() || !m_file->commit()) {
         fail(m_file->errorString());
