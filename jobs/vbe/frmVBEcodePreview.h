@@ -177,7 +177,7 @@ private:
                              const host::model::VBComponent& component);
     void recordMember(const std::string& name, std::int32_t startLine, int kind,
                       const std::string& kindName, int scope);
-    void bookmarkComponent(const std::string& project, const std::string& component);
+    void bookmarkComponent(const host::model::VBProject& project, const std::string& component);
     void bookmark(int level, const std::string& title, const std::string& destination);
     std::string destinationFor(const std::string& destination, int page) const;
     void printMemberLines(const host::model::ModuleCode& module, std::int32_t startLine,
@@ -203,8 +203,9 @@ private:
     composition::clsGrid* m_grid = nullptr;
     // Entries indexed so far, for the index progress bar.
     long m_indexCounter = 0;
-    // The projects the job's bookmarks hold so far, the last one last.
+    // The names of the projects the job's bookmarks hold so far, and the project bookmarked last.
     std::vector<std::string> m_bookmarkedProjects;
+    const host::model::VBProject* m_bookmarkedProject = nullptr;
     // The job's destinations by the name composition::destinationName gives them, with the page
     // each was made on. Projects of one name (several documents' "VBAProject") would give
     // several places one name: the second and later get a number.

@@ -238,6 +238,7 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     setCloseCaption(CloseCaptionRunning);
     run.TocEntries.clear();
     m_bookmarkedProjects.clear();
+    m_bookmarkedProject = nullptr;
     m_places.clear();
     trace.Checkpoint("initialize Printer");
     composition::InitialisePrinter(m_surface);

@@ -329,7 +329,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         // headers of one procedure under #If and #Else) must not push every later module in.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
-        bookmarkComponent(project->Name(), component->Name());
+        bookmarkComponent(*project, component->Name());
         writeRtfPageHeader();
         printFormPicture(*project, *component);
         if (members.Count() > 0)
@@ -340,19 +340,21 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
 }
 
 // The component's bookmark, under its project's, whose bookmark comes first when the project is
-// new to the job; the document's title names the job's projects.
-void frmVBEcodePreview::bookmarkComponent(const std::string& project,
-                                          const std::string& component) {
-    if (m_bookmarkedProjects.empty() || m_bookmarkedProjects.back() != project) {
-        bookmark(0, project, composition::destinationName(project));
-        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), project) ==
-            m_bookmarkedProjects.end())
-            m_surface.setTitle(m_bookmarkedProjects.empty()
-                                   ? project
-                                   : m_surface.document().title() + ", " + project);
-        m_bookmarkedProjects.push_back(project);
+// another than the last one's (projects of several documents may share a name); the document's
+// title names the job's projects.
+void frmVBEcodePreview::bookmarkComponent(const VBProject& project, const std::string& component) {
+    const std::string name = project.Name();
+    if (&project != m_bookmarkedProject) {
+        bookmark(0, name, composition::destinationName(name));
+        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), name) ==
+            m_bookmarkedProjects.end()) {
+            m_surface.setTitle(
+                m_bookmarkedProjects.empty() ? name : m_surface.document().title() + ", " + name);
+            m_bookmarkedProjects.push_back(name);
+        }
+        m_bookmarkedProject = &project;
     }
-    bookmark(1, component, composition::destinationName(project, component));
+    bookmark(1, component, composition::destinationName(name, component));
 }
 
 void frmVBEcodePreview::bookmark(int level, const std::string& title,
