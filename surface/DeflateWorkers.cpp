@@ -16,9 +16,9 @@
 namespace quillon::surface {
 namespace {
 
-// Level 6 of 12: pages of code compress to within a few per cent of the best level, at a
-// fraction of its time.
-constexpr int Level = 6;
+// Level 3 of 12: a listing's pages come out some 8% larger than at level 6, in a good deal less
+// time, which is what a PDF export spends most of its own time on.
+constexpr int Level = 3;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const {

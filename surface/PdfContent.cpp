@@ -111,13 +111,40 @@ struct PdfContent::State {
     }
 };
 
-int PdfContent::fontOf(FontId id) {
-    if (id >= m_fontOfId.size())
-        m_fontOfId.resize(id + 1, -1);
-    int& font = m_fontOfId[id];
-    if (font < 0)
-        font = m_fonts.textFont(m_tables.metrics(id).Face);
+// A face's fonts are made when a part of a run needs them: a listing in one face uses its ASCII
+// font only.
+int PdfContent::fontOf(FontId id, bool ascii) {
+    if (id >= m_fontsOfId.size())
+        m_fontsOfId.resize(id + 1, {-1, -1});
+    int& font = ascii ? m_fontsOfId[id].first : m_fontsOfId[id].second;
+    if (font < 0) {
+        FontFace* face = m_tables.metrics(id).Face;
+        font = ascii ? m_fonts.asciiFont(face) : m_fonts.textFont(face);
+    }
     return font;
+}
+
+// A run goes out in parts of ASCII and of other characters, each in its font; a part goes on
+// where the one before ended.
+void PdfContent::writeText(State& state, const TextRun& run, std::string_view text) {
+    const double size = m_tables.metrics(run.Font).Size;
+    state.moveTo(run.X, run.Baseline);
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x7F; };
+    for (std::size_t start = 0; start < text.size();) {
+        const bool inAscii = isAscii(text[start]);
+        std::size_t end = start + 1;
+        while (end < text.size() && isAscii(text[end]) == inAscii)
+            ++end;
+        const std::string_view part = text.substr(start, end - start);
+        const int font = fontOf(run.Font, inAscii);
+        state.font(m_fonts, font, size);
+        if (inAscii)
+            m_fonts.appendAscii(font, part, state.Out);
+        else
+            m_fonts.appendText(font, part, state.Out);
+        state.Out += " Tj\n";
+        start = end;
+    }
 }
 
 void PdfContent::write(const Page& page, std::string& out, std::vector<std::uint32_t>& pictures) {
@@ -164,10 +191,7 @@ void PdfContent::write(const Page& page, std::string& out, std::vector<std::uint
                 }
                 out += "EMC\n";
             } else {
-                state.font(m_fonts, fontOf(run->Font), metrics.Size);
-                state.moveTo(run->X, run->Baseline);
-                m_fonts.appendText(state.Font, text, out);
-                out += " Tj\n";
+                writeText(state, *run, text);
             }
             if (metrics.Underline)
                 underline(*run, metrics);

@@ -200,6 +200,167 @@ std::string cmapHeader(const std::string& name) {
 constexpr const char* CmapFooter =
     "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 
+// A face's tables as one font, with what the fonts' objects say of it.
+class FontProgram {
+public:
+    explicit FontProgram(const FontTables& tables)
+        : m_blob(assemble(tables))
+        , m_face(hb_face_create(m_blob.Pointer, 0))
+        , m_font(hb_font_create(m_face.Pointer))
+        , m_unitsPerEm(std::max(1u, hb_face_get_upem(m_face.Pointer)))
+        , m_embeddable(tables.embeddable())
+        , m_cff(std::none_of(tables.Tables.begin(), tables.Tables.end(),
+                             [](const auto& t) { return t.first == tag("glyf"); })) {}
+
+    hb_face_t* face() const { return m_face.Pointer; }
+    bool embeddable() const { return m_embeddable; }
+    bool cff() const { return m_embeddable && m_cff; }
+    std::uint32_t glyph(char32_t c) const {
+        hb_codepoint_t glyph = 0;
+        return hb_font_get_nominal_glyph(m_font.Pointer, c, &glyph) ? glyph : 0;
+    }
+    // In thousandths of the em, as PDF gives widths.
+    double width(std::uint32_t glyph) const {
+        return std::round(hb_font_get_glyph_h_advance(m_font.Pointer, glyph) * 1e6 / m_unitsPerEm) /
+               1000.0;
+    }
+    double units(double value) const { return value * 1000.0 / m_unitsPerEm; }
+    hb_font_t* font() const { return m_font.Pointer; }
+
+    // The font reduced to the glyphs (and the characters' map, when given characters): its
+    // bytes and where each glyph went. The whole font when it cannot be reduced.
+    struct Subset {
+        std::string Bytes;
+        std::map<std::uint32_t, std::uint32_t> NewGlyph;
+    };
+    Subset subset(const std::vector<std::uint32_t>& glyphs,
+                  const std::vector<char32_t>& characters) const {
+        Subset result;
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        if (!input)
+            return whole();
+        for (std::uint32_t glyph : glyphs)
+            hb_set_add(hb_subset_input_glyph_set(input), glyph);
+        for (char32_t c : characters)
+            hb_set_add(hb_subset_input_unicode_set(input), c);
+        if (characters.empty())
+            hb_set_add(hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG), tag("cmap"));
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+        hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(m_face.Pointer, input);
+        hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
+        if (subset) {
+            const hb_map_t* mapping = hb_subset_plan_old_to_new_glyph_mapping(plan);
+            for (std::uint32_t glyph : glyphs)
+                result.NewGlyph[glyph] = hb_map_get(mapping, glyph);
+            Blob bytes(hb_face_reference_blob(subset));
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(bytes.Pointer, &length);
+            result.Bytes.assign(data, length);
+            hb_face_destroy(subset);
+        }
+        if (plan)
+            hb_subset_plan_destroy(plan);
+        hb_subset_input_destroy(input);
+        return result.Bytes.empty() ? whole() : result;
+    }
+
+private:
+    Subset whole() const {
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(m_blob.Pointer, &length);
+        return {std::string(data, length), {}};
+    }
+
+    Blob m_blob;
+    Face m_face;
+    ScaledFont m_font;
+    double m_unitsPerEm;
+    bool m_embeddable;
+    bool m_cff;
+};
+
+// Writes a font's descriptor and embedded program; returns the descriptor's number. Simple
+// fonts name their characters through a standard encoding (nonsymbolic), composite ones do not.
+int writeDescriptor(PdfOutput& output, const FontProgram& program, const std::string& name,
+                    const std::string& bytes, bool simple) {
+    const int descriptor = output.reserve();
+    const int file = bytes.empty() ? 0 : output.reserve();
+    Blob head(hb_face_reference_table(program.face(), tag("head")));
+    Blob post(hb_face_reference_table(program.face(), tag("post")));
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(program.font(), &extents);
+    hb_position_t capHeight = 0;
+    if (!hb_ot_metrics_get_position(program.font(), HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight))
+        capHeight = extents.ascender;
+    const double italicAngle = readInt16(post.Pointer, 4) + readUInt16(post.Pointer, 6) / 65536.0;
+    const bool fixedPitch = readInt16(post.Pointer, 12) != 0 || readInt16(post.Pointer, 14) != 0;
+    std::string text = "<</Type/FontDescriptor/FontName";
+    pdf::appendName(text, name);
+    text += "/Flags ";
+    pdf::appendNumber(text, (simple ? 32 : 4) + (fixedPitch ? 1 : 0) + (italicAngle != 0 ? 64 : 0));
+    text += "/FontBBox[";
+    for (unsigned offset : {36u, 38u, 40u, 42u}) {
+        pdf::appendNumber(text, program.units(readInt16(head.Pointer, offset)), 0);
+        text += offset == 42u ? "]" : " ";
+    }
+    text += "/ItalicAngle ";
+    pdf::appendNumber(text, italicAngle);
+    text += "/Ascent ";
+    pdf::appendNumber(text, program.units(extents.ascender), 0);
+    text += "/Descent ";
+    pdf::appendNumber(text, program.units(extents.descender), 0);
+    text += "/CapHeight ";
+    pdf::appendNumber(text, program.units(capHeight), 0);
+    text += "/StemV 80";
+    if (file) {
+        text += program.cff() ? "/FontFile3 " : "/FontFile2 ";
+        pdf::appendReference(text, file);
+    }
+    text += ">>";
+    output.writeObject(descriptor, text);
+    if (file) {
+        std::string entries = "/Filter/FlateDecode";
+        entries += program.cff() ? "/Subtype/OpenType" : "/Length1 " + std::to_string(bytes.size());
+        output.writeStream(file, entries, DeflateWorkers::deflate(bytes));
+    }
+    return descriptor;
+}
+
+// A ToUnicode map: codes of `digits` hex digits to characters.
+std::string toUnicodeMap(const std::vector<std::pair<std::uint32_t, char32_t>>& characters,
+                         int digits) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> basic;
+    std::vector<std::pair<std::uint32_t, char32_t>> astral;
+    for (const auto& [code, c] : characters) {
+        if (c < 0x10000)
+            basic.emplace_back(code, c);
+        else
+            astral.emplace_back(code, c);
+    }
+    std::string map = cmapHeader("Adobe-Identity-UCS") + "2 def\n1 begincodespacerange\n<";
+    appendHex(map, 0, digits);
+    map += "> <";
+    appendHex(map, digits == 2 ? 0xFF : 0xFFFF, digits);
+    map += ">\nendcodespacerange\n";
+    appendBlocks(map, ranges(basic), "bfrange", [&](const CodeRange& range) {
+        map += '<';
+        appendHex(map, range.FirstCode, digits);
+        map += "> <";
+        appendHex(map, range.LastCode, digits);
+        map += "> <";
+        appendHex(map, range.FirstValue, 4);
+        map += ">\n";
+    });
+    appendBlocks(map, astral, "bfchar", [&](const std::pair<std::uint32_t, char32_t>& entry) {
+        map += '<';
+        appendHex(map, entry.first, digits);
+        map += "> <";
+        appendUtf16Hex(map, entry.second);
+        map += ">\n";
+    });
+    return map + CmapFooter;
+}
+
 } // namespace
 
 bool FontTables::embeddable() const {
@@ -228,7 +389,7 @@ FontTables readFontTables(const std::function<QByteArray(const char* tag)>& tabl
 }
 
 struct PdfFonts::Font {
-    bool Text = true;
+    Kind Of = Kind::Text;
     int Index = 0;
     int Object = 0;
     FontFace* Face = nullptr;
@@ -252,6 +413,8 @@ struct PdfFonts::Font {
         return it->second;
     }
 
+    // The character of a code of a text font: an ASCII font's codes are the characters, a
+    // composite text font's too, but for the spare codes.
     char32_t character(std::uint32_t code) const {
         return code >= FirstSpareCode && code < FirstSpareCode + Astral.size()
                    ? Astral[code - FirstSpareCode]
@@ -272,23 +435,32 @@ PdfFonts::PdfFonts(PdfOutput& output)
 
 PdfFonts::~PdfFonts() = default;
 
-PdfFonts::Font& PdfFonts::add(bool text) {
+PdfFonts::Font& PdfFonts::add(Kind kind) {
     auto font = std::make_unique<Font>();
-    font->Text = text;
+    font->Of = kind;
     font->Index = static_cast<int>(m_fonts.size());
     font->Object = m_output.reserve();
     m_fonts.push_back(std::move(font));
     return *m_fonts.back();
 }
 
-int PdfFonts::textFont(FontFace* face) {
-    const auto found = m_textFonts.find(face);
-    if (found != m_textFonts.end())
+int PdfFonts::faceFont(FontFace* face, Kind kind) {
+    const auto key = std::make_pair(face, kind);
+    const auto found = m_faceFonts.find(key);
+    if (found != m_faceFonts.end())
         return found->second;
-    Font& font = add(true);
+    Font& font = add(kind);
     font.Face = face;
-    m_textFonts.emplace(face, font.Index);
+    m_faceFonts.emplace(key, font.Index);
     return font.Index;
+}
+
+int PdfFonts::asciiFont(FontFace* face) {
+    return faceFont(face, Kind::Ascii);
+}
+
+int PdfFonts::textFont(FontFace* face) {
+    return faceFont(face, Kind::Text);
 }
 
 int PdfFonts::glyphFont(const QRawFont& rawFont) {
@@ -299,16 +471,33 @@ int PdfFonts::glyphFont(const QRawFont& rawFont) {
     const auto found = m_glyphFonts.find(key);
     if (found != m_glyphFonts.end())
         return found->second;
-    Font& font = add(false);
+    Font& font = add(Kind::Glyphs);
     font.Tables = readFontTables([&](const char* name) { return rawFont.fontTable(name); });
     m_glyphFonts.emplace(key, font.Index);
     return font.Index;
 }
 
+void PdfFonts::appendAscii(int index, std::string_view text, std::string& out) {
+    Font& font = *m_fonts[static_cast<std::size_t>(index)];
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size() + 2);
+    char* at = out.data() + start;
+    *at++ = '(';
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            continue;
+        font.use(static_cast<unsigned char>(c));
+        if (c == '(' || c == ')' || c == '\\')
+            *at++ = '\\';
+        *at++ = c;
+    }
+    *at++ = ')';
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
 void PdfFonts::appendText(int index, std::string_view text, std::string& out) {
     Font& font = *m_fonts[static_cast<std::size_t>(index)];
-    // Runs are long and nearly all ASCII: the codes go through a buffer of their own rather than
-    // byte by byte into the string.
+    // The codes go through a buffer of their own rather than byte by byte into the string.
     char buffer[1024];
     std::size_t used = 0;
     const auto put = [&](unsigned char byte) {
@@ -329,18 +518,9 @@ void PdfFonts::appendText(int index, std::string_view text, std::string& out) {
             used = 0;
         }
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            ++pos;
-            if (byte < 0x20)
-                continue;
-            font.use(byte);
-            buffer[used++] = '\0';
-            put(byte);
-            continue;
-        }
         std::size_t next = pos + 1;
         const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-        char32_t c = extra ? byte & (0x3F >> extra) : 0xFFFD;
+        char32_t c = byte < 0x80 ? byte : extra ? byte & (0x3F >> extra) : 0xFFFD;
         for (int i = 0; i < extra; ++i, ++next) {
             if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) {
                 c = 0xFFFD;
@@ -349,6 +529,8 @@ void PdfFonts::appendText(int index, std::string_view text, std::string& out) {
             c = (c << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
         }
         pos = c == 0xFFFD ? pos + 1 : next;
+        if (c < 0x20)
+            continue;
         if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
             c = 0xFFFD;
         const std::uint32_t code = c < 0x10000 ? c : font.astralCode(c);
@@ -385,121 +567,167 @@ std::string PdfFonts::resources() const {
 }
 
 void PdfFonts::write(const std::function<FontTables(FontFace*)>& tablesOf) {
-    for (const auto& font : m_fonts)
-        writeFont(*font, font->Text ? tablesOf(font->Face) : font->Tables);
+    // A face's ASCII and other characters are two fonts of one program.
+    std::map<FontFace*, FontTables> tables;
+    for (const auto& font : m_fonts) {
+        if (font->Of == Kind::Glyphs) {
+            writeComposite(*font, font->Tables);
+            continue;
+        }
+        auto [it, added] = tables.try_emplace(font->Face);
+        if (added)
+            it->second = tablesOf(font->Face);
+        if (font->Of == Kind::Ascii)
+            writeSimple(*font, it->second);
+        else
+            writeComposite(*font, it->second);
+    }
 }
 
-// The font's objects: the composite font with its encoding and ToUnicode map, the descendant
-// font with its widths, the descriptor and the embedded subset.
-void PdfFonts::writeFont(Font& font, const FontTables& tables) {
-    Blob original(assemble(tables));
-    Face face(hb_face_create(original.Pointer, 0));
-    ScaledFont hbFont(hb_font_create(face.Pointer));
-    const double unitsPerEm = std::max(1u, hb_face_get_upem(face.Pointer));
-    const bool embeddable = tables.embeddable();
-    const bool cff =
-        embeddable && std::none_of(tables.Tables.begin(), tables.Tables.end(),
-                                   [](const auto& t) { return t.first == tag("glyf"); });
+// A TrueType font of one-byte codes, the ASCII characters themselves by the standard encoding:
+// its subset keeps the characters' map, by which readers find the glyphs.
+void PdfFonts::writeSimple(Font& font, const FontTables& tables) {
+    const FontProgram program(tables);
+    const std::vector<std::uint32_t> codes = font.codes();
+    std::vector<char32_t> characters(codes.begin(), codes.end());
+    std::vector<std::uint32_t> glyphs{0};
+    for (char32_t c : characters)
+        glyphs.push_back(program.glyph(c));
+    const FontProgram::Subset subset =
+        program.embeddable() ? program.subset(glyphs, characters) : FontProgram::Subset{};
+    const std::string name = subsetTag(font.Index, glyphs) + postScriptName(program.face());
+    const int descriptor = writeDescriptor(m_output, program, name, subset.Bytes, true);
+    const int toUnicode = m_output.reserve();
 
-    // Each code's glyph in the face.
+    const std::uint32_t first = codes.empty() ? 32 : codes.front();
+    const std::uint32_t last = codes.empty() ? 32 : codes.back();
+    std::string text = program.cff() ? "<</Type/Font/Subtype/Type1/BaseFont"
+                                     : "<</Type/Font/Subtype/TrueType/BaseFont";
+    pdf::appendName(text, name);
+    text += "/FirstChar ";
+    pdf::appendNumber(text, first);
+    text += "/LastChar ";
+    pdf::appendNumber(text, last);
+    text += "/Widths[";
+    for (std::uint32_t code = first, i = 0; code <= last; ++code) {
+        const bool used = i < codes.size() && codes[i] == code;
+        pdf::appendNumber(text, used ? program.width(program.glyph(code)) : 0, 3);
+        text += ' ';
+        i += used;
+    }
+    text.back() = ']';
+    text += "/Encoding/WinAnsiEncoding/FontDescriptor ";
+    pdf::appendReference(text, descriptor);
+    text += "/ToUnicode ";
+    pdf::appendReference(text, toUnicode);
+    text += ">>";
+    m_output.writeObject(font.Object, text);
+
+    std::vector<std::pair<std::uint32_t, char32_t>> characterOfCode;
+    for (std::uint32_t code : codes)
+        characterOfCode.emplace_back(code, code);
+    m_output.writeStream(toUnicode, "/Filter/FlateDecode",
+                         DeflateWorkers::deflate(toUnicodeMap(characterOfCode, 2)));
+}
+
+// A composite font of two-byte codes: an encoding (a CMap) from codes to the subset's glyphs,
+// the glyphs' widths, and for text, a ToUnicode map from codes to characters.
+void PdfFonts::writeComposite(Font& font, const FontTables& tables) {
+    const FontProgram program(tables);
+    const bool text = font.Of == Kind::Text;
     const std::vector<std::uint32_t> codes = font.codes();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> glyphOfCode;
     std::vector<std::uint32_t> glyphs{0};
     for (std::uint32_t code : codes) {
-        hb_codepoint_t glyph = code;
-        if (font.Text && !hb_font_get_nominal_glyph(hbFont.Pointer, font.character(code), &glyph))
-            glyph = 0;
+        const std::uint32_t glyph = text ? program.glyph(font.character(code)) : code;
         glyphOfCode.emplace_back(code, glyph);
         glyphs.push_back(glyph);
     }
     std::sort(glyphs.begin(), glyphs.end());
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-
-    // The subset, and where the glyphs went in it.
-    std::string program;
-    std::map<std::uint32_t, std::uint32_t> newGlyph;
-    if (embeddable) {
-        hb_subset_input_t* input = hb_subset_input_create_or_fail();
-        hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
-        for (std::uint32_t glyph : glyphs)
-            hb_set_add(glyphSet, glyph);
-        hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
-        hb_set_add(dropped, tag("cmap"));
-        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
-        hb_subset_plan_t* plan =
-            input ? hb_subset_plan_create_or_fail(face.Pointer, input) : nullptr;
-        hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
-        if (subset) {
-            const hb_map_t* mapping = hb_subset_plan_old_to_new_glyph_mapping(plan);
-            for (std::uint32_t glyph : glyphs)
-                newGlyph[glyph] = hb_map_get(mapping, glyph);
-            Blob bytes(hb_face_reference_blob(subset));
-            unsigned length = 0;
-            const char* data = hb_blob_get_data(bytes.Pointer, &length);
-            program.assign(data, length);
-            hb_face_destroy(subset);
-        }
-        if (plan)
-            hb_subset_plan_destroy(plan);
-        hb_subset_input_destroy(input);
-        if (program.empty()) { // the whole font rather than none
-            unsigned length = 0;
-            const char* data = hb_blob_get_data(original.Pointer, &length);
-            program.assign(data, length);
-        }
-    }
+    const FontProgram::Subset subset =
+        program.embeddable() ? program.subset(glyphs, {}) : FontProgram::Subset{};
     const auto glyphInSubset = [&](std::uint32_t glyph) {
-        const auto found = newGlyph.find(glyph);
-        return found == newGlyph.end() ? glyph : found->second;
+        const auto found = subset.NewGlyph.find(glyph);
+        return found == subset.NewGlyph.end() ? glyph : found->second;
     };
-
-    const int descendant = m_output.reserve();
-    const int descriptor = m_output.reserve();
-    const int encoding = m_output.reserve();
-    const int toUnicode = font.Text ? m_output.reserve() : 0;
-    const int file = program.empty() ? 0 : m_output.reserve();
-    const std::string baseName = subsetTag(font.Index, glyphs) + postScriptName(face.Pointer);
+    const std::string name = subsetTag(font.Index, glyphs) + postScriptName(program.face());
     const std::string cmapName = "Quillon-F" + std::to_string(font.Index);
+    const int descendant = m_output.reserve();
+    const int descriptor = writeDescriptor(m_output, program, name, subset.Bytes, false);
+    const int encoding = m_output.reserve();
+    const int toUnicode = text ? m_output.reserve() : 0;
 
-    // Widths by glyph of the subset; the most common one is the default.
-    std::map<std::uint32_t, double> widths;
-    std::map<double, int> frequency;
-    for (std::uint32_t glyph : glyphs) {
-        const double width = std::round(hb_font_get_glyph_h_advance(hbFont.Pointer, glyph) *
-                                        1000.0 / unitsPerEm * 1000.0) /
-                             1000.0;
-        widths[glyphInSubset(glyph)] = width;
-        ++frequency[width];
+    std::string object = "<</Type/Font/Subtype/Type0/BaseFont";
+    pdf::appendName(object, name);
+    object += "/Encoding ";
+    pdf::appendReference(object, encoding);
+    object += "/DescendantFonts[";
+    pdf::appendReference(object, descendant);
+    object += ']';
+    if (toUnicode) {
+        object += "/ToUnicode ";
+        pdf::appendReference(object, toUnicode);
     }
-    // Some readers take only a whole number for the default width; widths that differ from it by
-    // a fraction are listed.
+    object += ">>";
+    m_output.writeObject(font.Object, object);
+
+    std::map<std::uint32_t, double> widths;
+    for (std::uint32_t glyph : glyphs)
+        widths[glyphInSubset(glyph)] = program.width(glyph);
+    object = program.cff() ? "<</Type/Font/Subtype/CIDFontType0/BaseFont"
+                           : "<</Type/Font/Subtype/CIDFontType2/BaseFont";
+    pdf::appendName(object, name);
+    object += "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
+    pdf::appendReference(object, descriptor);
+    object += widthEntries(widths);
+    if (!program.cff())
+        object += "/CIDToGIDMap/Identity";
+    object += ">>";
+    m_output.writeObject(descendant, object);
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cidOfCode;
+    for (const auto& [code, glyph] : glyphOfCode)
+        cidOfCode.emplace_back(code, glyphInSubset(glyph));
+    std::string cmap = cmapHeader(cmapName) + "1 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+                                              "endcodespacerange\n";
+    appendBlocks(cmap, ranges(cidOfCode), "cidrange", [&](const CodeRange& range) {
+        cmap += '<';
+        appendHex(cmap, range.FirstCode, 4);
+        cmap += "> <";
+        appendHex(cmap, range.LastCode, 4);
+        cmap += "> ";
+        pdf::appendNumber(cmap, range.FirstValue);
+        cmap += '\n';
+    });
+    cmap += CmapFooter;
+    m_output.writeStream(encoding,
+                         "/Type/CMap/CMapName/" + cmapName +
+                             "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement "
+                             "0>>/Filter/FlateDecode",
+                         DeflateWorkers::deflate(cmap));
+    if (toUnicode) {
+        std::vector<std::pair<std::uint32_t, char32_t>> characterOfCode;
+        for (std::uint32_t code : codes)
+            characterOfCode.emplace_back(code, font.character(code));
+        m_output.writeStream(toUnicode, "/Filter/FlateDecode",
+                             DeflateWorkers::deflate(toUnicodeMap(characterOfCode, 4)));
+    }
+}
+
+// /DW and /W: the most common width as the default (a whole number: some readers take no
+// other), the widths that differ from it by glyph.
+std::string PdfFonts::widthEntries(const std::map<std::uint32_t, double>& widths) {
+    std::map<double, int> frequency;
+    for (const auto& [glyph, width] : widths)
+        ++frequency[std::round(width)];
     double defaultWidth = 0;
     int most = 0;
     for (const auto& [width, count] : frequency)
         if (count > most)
-            defaultWidth = std::round(width), most = count;
-
-    std::string text = "<</Type/Font/Subtype/Type0/BaseFont";
-    pdf::appendName(text, baseName);
-    text += "/Encoding ";
-    pdf::appendReference(text, encoding);
-    text += "/DescendantFonts[";
-    pdf::appendReference(text, descendant);
-    text += ']';
-    if (toUnicode) {
-        text += "/ToUnicode ";
-        pdf::appendReference(text, toUnicode);
-    }
-    text += ">>";
-    m_output.writeObject(font.Object, text);
-
-    text = cff ? "<</Type/Font/Subtype/CIDFontType0/BaseFont"
-               : "<</Type/Font/Subtype/CIDFontType2/BaseFont";
-    pdf::appendName(text, baseName);
-    text += "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor ";
-    pdf::appendReference(text, descriptor);
-    text += "/DW ";
-    pdf::appendNumber(text, defaultWidth, 3);
+            defaultWidth = width, most = count;
+    std::string text = "/DW ";
+    pdf::appendNumber(text, defaultWidth);
     text += "/W[";
     for (auto it = widths.begin(); it != widths.end();) {
         if (it->second == defaultWidth) {
@@ -516,108 +744,7 @@ void PdfFonts::writeFont(Font& font, const FontTables& tables) {
         }
         text.back() = ']';
     }
-    text += ']';
-    if (!cff)
-        text += "/CIDToGIDMap/Identity";
-    text += ">>";
-    m_output.writeObject(descendant, text);
-
-    Blob head(hb_face_reference_table(face.Pointer, tag("head")));
-    Blob post(hb_face_reference_table(face.Pointer, tag("post")));
-    const auto units = [&](double value) { return value * 1000.0 / unitsPerEm; };
-    hb_font_extents_t extents{};
-    hb_font_get_h_extents(hbFont.Pointer, &extents);
-    hb_position_t capHeight = 0;
-    if (!hb_ot_metrics_get_position(hbFont.Pointer, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight))
-        capHeight = extents.ascender;
-    const double italicAngle = readInt16(post.Pointer, 4) + readUInt16(post.Pointer, 6) / 65536.0;
-    const bool fixedPitch = readInt16(post.Pointer, 12) != 0 || readInt16(post.Pointer, 14) != 0;
-    text = "<</Type/FontDescriptor/FontName";
-    pdf::appendName(text, baseName);
-    text += "/Flags ";
-    pdf::appendNumber(text, 4 + (fixedPitch ? 1 : 0) + (italicAngle != 0 ? 64 : 0));
-    text += "/FontBBox[";
-    for (unsigned offset : {36u, 38u, 40u, 42u}) {
-        pdf::appendNumber(text, units(readInt16(head.Pointer, offset)), 0);
-        text += offset == 42u ? "]" : " ";
-    }
-    text += "/ItalicAngle ";
-    pdf::appendNumber(text, italicAngle);
-    text += "/Ascent ";
-    pdf::appendNumber(text, units(extents.ascender), 0);
-    text += "/Descent ";
-    pdf::appendNumber(text, units(extents.descender), 0);
-    text += "/CapHeight ";
-    pdf::appendNumber(text, units(capHeight), 0);
-    text += "/StemV 80";
-    if (file) {
-        text += cff ? "/FontFile3 " : "/FontFile2 ";
-        pdf::appendReference(text, file);
-    }
-    text += ">>";
-    m_output.writeObject(descriptor, text);
-
-    if (file) {
-        std::string entries = "/Filter/FlateDecode";
-        if (cff)
-            entries += "/Subtype/OpenType";
-        else
-            entries += "/Length1 " + std::to_string(program.size());
-        m_output.writeStream(file, entries, DeflateWorkers::deflate(program));
-    }
-
-    // Codes to the subset's glyphs.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> cidOfCode;
-    for (const auto& [code, glyph] : glyphOfCode)
-        cidOfCode.emplace_back(code, glyphInSubset(glyph));
-    std::string cmap = cmapHeader(cmapName) + "1 def\n1 begincodespacerange\n<0000> <FFFF>\n"
-                                              "endcodespacerange\n";
-    appendBlocks(cmap, ranges(cidOfCode), "cidrange", [&](const CodeRange& range) {
-        cmap += '<';
-        appendHex(cmap, range.FirstCode, 4);
-        cmap += "> <";
-        appendHex(cmap, range.LastCode, 4);
-        cmap += "> ";
-        pdf::appendNumber(cmap, range.FirstValue);
-        cmap += '\n';
-    });
-    cmap += CmapFooter;
-    std::string entries = "/Type/CMap/CMapName/" + cmapName +
-                          "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement "
-                          "0>>/Filter/FlateDecode";
-    m_output.writeStream(encoding, entries, DeflateWorkers::deflate(cmap));
-
-    if (toUnicode) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> basic;
-        std::vector<std::pair<std::uint32_t, char32_t>> astral;
-        for (std::uint32_t code : codes) {
-            const char32_t c = font.character(code);
-            if (c < 0x10000)
-                basic.emplace_back(code, c);
-            else
-                astral.emplace_back(code, c);
-        }
-        std::string map = cmapHeader("Adobe-Identity-UCS") +
-                          "2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        appendBlocks(map, ranges(basic), "bfrange", [&](const CodeRange& range) {
-            map += '<';
-            appendHex(map, range.FirstCode, 4);
-            map += "> <";
-            appendHex(map, range.LastCode, 4);
-            map += "> <";
-            appendHex(map, range.FirstValue, 4);
-            map += ">\n";
-        });
-        appendBlocks(map, astral, "bfchar", [&](const std::pair<std::uint32_t, char32_t>& entry) {
-            map += '<';
-            appendHex(map, entry.first, 4);
-            map += "> <";
-            appendUtf16Hex(map, entry.second);
-            map += ">\n";
-        });
-        map += CmapFooter;
-        m_output.writeStream(toUnicode, "/Filter/FlateDecode", DeflateWorkers::deflate(map));
-    }
+    return text + "]";
 }
 
 } // namespace quillon::surface

@@ -98,14 +98,21 @@ TEST_F(PdfWriterTest, keepsTextAsTextInEmbeddedSubsetsOfTheLiberationFonts) {
     EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
 
     // name type encoding emb sub uni: a subset's name has six capitals and "+" before the font's.
-    const std::string fonts = run("pdffonts", {file});
-    for (const char* face : {"+LiberationMono ", "+LiberationSerif "}) {
-        const auto line = fonts.find(face);
-        ASSERT_NE(line, std::string::npos) << fonts;
-        const std::string row = fonts.substr(line - 6, fonts.find('\n', line) - line + 6);
-        EXPECT_NE(row.find("CID TrueType"), std::string::npos) << row;
-        EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "embedded subset: " << row;
+    // A face's ASCII text is in a simple font, its other characters (the é) in a composite one.
+    const QStringList fonts = QString::fromStdString(run("pdffonts", {file})).split('\n');
+    std::vector<std::string> kinds;
+    for (const QString& row : fonts.mid(2, fonts.size() - 3)) {
+        const QStringList fields = row.simplified().split(' ');
+        ASSERT_GE(fields.size(), 7) << row.toStdString();
+        EXPECT_EQ(fields[0].indexOf('+'), 6) << row.toStdString();
+        EXPECT_TRUE(row.contains(" yes yes yes ")) << "embedded subset: " << row.toStdString();
+        kinds.push_back(fields[0].mid(7).toStdString() + " " + fields[1].toStdString() + " " +
+                        fields[2].toStdString());
     }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"LiberationMono CID TrueType",
+                                               "LiberationMono TrueType WinAnsi",
+                                               "LiberationSerif TrueType WinAnsi"}));
 
     const std::string info = run("pdfinfo", {file});
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
