@@ -118,7 +118,8 @@ struct OutlineEntry {
 };
 
 // An area of a page that leads elsewhere: to a destination of the document, or with
-// NoDestination to the top of page Page. Outputs that have no links leave it out.
+// NoDestination to Top on page Page (0: nowhere yet). A link to a destination that has its place
+// when the page is finished gets that place there. Outputs that have no links leave it out.
 struct PageLink {
     static constexpr std::uint32_t NoDestination = 0xFFFFFFFF;
 
@@ -128,6 +129,7 @@ struct PageLink {
     float Height = 0;
     std::uint32_t Target = NoDestination;
     int Page = 0;
+    float Top = 0;
 };
 
 // The page's printable area as the page was finished: the margins (distances from the page's

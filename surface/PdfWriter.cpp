@@ -59,6 +59,19 @@ std::string creationDate() {
 } // namespace
 
 class PdfWriter::Impl {
+    struct PageRecord {
+        int Object = 0;
+        double Scale = 1;  // twips of the page to points of the sheet
+        double Height = 0; // points
+    };
+
+    struct LinkRecord {
+        int Object = 0;
+        PageLink Link;
+        double Scale = 1;
+        double Height = 0;
+    };
+
 public:
     explicit Impl(std::string path)
         : m_path(std::move(path))
@@ -203,7 +216,14 @@ private:
             text += "/Annots[";
             for (const PageLink& link : page.links()) {
                 const int object = m_output.reserve();
-                m_links.push_back(LinkRecord{object, link, scale, page.height() * scale});
+                const LinkRecord record{object, link, scale, page.height() * scale};
+                // Links to pages written by now (the contents and the index lead back) are
+                // written with their page; the others once every place is known.
+                if (link.Target == PageLink::NoDestination && link.Page >= 1 &&
+                    static_cast<std::size_t>(link.Page) <= m_pages.size())
+                    queue(object, annotation(record, explicitDestination(link.Page, link.Top)), {});
+                else
+                    m_links.push_back(record);
                 appendReference(text, object);
                 text += ' ';
             }
@@ -284,27 +304,35 @@ private:
                                     : std::nullopt;
     }
 
+    // A link annotation: its area in the sheet's points, and where it leads (nowhere when its
+    // place never came).
+    static std::string annotation(const LinkRecord& record,
+                                  const std::optional<std::string>& destination) {
+        const PageLink& link = record.Link;
+        std::string text = "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
+        appendNumber(text, link.X * record.Scale);
+        text += ' ';
+        appendNumber(text, record.Height - (link.Y + link.Height) * record.Scale);
+        text += ' ';
+        appendNumber(text, (link.X + link.Width) * record.Scale);
+        text += ' ';
+        appendNumber(text, record.Height - link.Y * record.Scale);
+        text += ']';
+        if (destination)
+            text += "/Dest" + *destination;
+        text += ">>";
+        return text;
+    }
+
     void writeLinks(const Document& document) {
         for (const LinkRecord& record : m_links) {
             const PageLink& link = record.Link;
-            std::string text = "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
-            appendNumber(text, link.X * record.Scale);
-            text += ' ';
-            appendNumber(text, record.Height - (link.Y + link.Height) * record.Scale);
-            text += ' ';
-            appendNumber(text, (link.X + link.Width) * record.Scale);
-            text += ' ';
-            appendNumber(text, record.Height - link.Y * record.Scale);
-            text += ']';
             std::optional<std::string> destination;
             if (link.Target != PageLink::NoDestination)
                 destination = destinationOf(document, link.Target);
             if (!destination)
-                destination = explicitDestination(link.Page, 0);
-            if (destination)
-                text += "/Dest" + *destination;
-            text += ">>";
-            m_output.writeObject(record.Object, text);
+                destination = explicitDestination(link.Page, link.Top);
+            m_output.writeObject(record.Object, annotation(record, destination));
         }
     }
 
@@ -406,19 +434,6 @@ private:
         entry += ">>";
         return entry;
     }
-
-    struct PageRecord {
-        int Object = 0;
-        double Scale = 1;  // twips of the page to points of the sheet
-        double Height = 0; // points
-    };
-
-    struct LinkRecord {
-        int Object = 0;
-        PageLink Link;
-        double Scale = 1;
-        double Height = 0;
-    };
 
     std::string m_path;
     PdfOutput m_output;

@@ -200,6 +200,7 @@ void PrintSurface::closePage() {
         ScopedFlag inEvent(m_inEvent);
         m_events->AfterFooter();
     }
+    resolveLinks(page);
     exportPage(page);
 }
 

@@ -491,6 +491,7 @@ private:
     void placeDestinations(double top);
     void addLinkArea(Page& page, const PageLink& area);
     void textPlaced(double x, double top, double width, double height);
+    void resolveLinks(Page& page);
     void startExport();
     void exportPage(const Page& page);
     void finishExport();

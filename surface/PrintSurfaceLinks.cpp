@@ -58,6 +58,21 @@ void PrintSurface::addLinkArea(Page& page, const PageLink& area) {
     page.links().push_back(area);
 }
 
+// Links lead back to what the contents and the index list, whose places are known by then: a
+// finished page's links carry them, so outputs write them with the page.
+void PrintSurface::resolveLinks(Page& page) {
+    for (PageLink& link : page.links()) {
+        if (link.Target == PageLink::NoDestination)
+            continue;
+        const LinkTarget& target = m_document->destinationAt(link.Target);
+        if (target.Page > 0) {
+            link.Page = target.Page;
+            link.Top = target.Top;
+            link.Target = PageLink::NoDestination;
+        }
+    }
+}
+
 void PrintSurface::textPlaced(double x, double top, double width, double height) {
     if (!m_navigation.Pending.empty())
         placeDestinations(top);

@@ -465,6 +465,7 @@ private:
                                                  static_cast<float>(height), cell.LinkTarget, 0});
         if (!cell.LinkPageNumbers)
             return;
+        std::size_t measured = 0; // the line's width is known up to here
         for (std::size_t at = 0; at < line.size();) {
             if (line[at] < '0' || line[at] > '9') {
                 ++at;
@@ -475,8 +476,11 @@ private:
             for (; end < line.size() && line[end] >= '0' && line[end] <= '9' && number < 1000000;
                  ++end)
                 number = number * 10 + (line[end] - '0');
-            const double start = x + textWidth(cell.Font, line.substr(0, at));
+            x += textWidth(cell.Font, line.substr(measured, at - measured));
+            const double start = x;
             const double digits = textWidth(cell.Font, line.substr(at, end - at));
+            x += digits;
+            measured = end;
             m_surface.addLinkArea(page,
                                   PageLink{static_cast<float>(start), static_cast<float>(top),
                                            static_cast<float>(digits), static_cast<float>(height),
