@@ -201,7 +201,7 @@ void clsDrawConnections::drawPending(clsConnection& entry) {
     if (!entry.LinePending)
         return;
     entry.LinePending = false;
-    surface::PrintSurface* surface = host::runState().PrintSurface;
+    surface::PrintSurface* surface = compositionState().PrintSurface;
     if (!surface || surface->CurrentPage() != entry.LinePage ||
         entry.LineBottom - entry.LineTop < 1)
         return;

@@ -172,6 +172,8 @@ void chooseOptions(const Printer& printer, const Document& document, const Print
         offer("printer-resolution", std::to_string(request.PrintQuality) + "dpi");
     else
         offer("print-quality", std::to_string(ippQuality(request.PrintQuality)));
+    for (const auto& [name, value] : request.UserOptions)
+        options.add(name.c_str(), value);
 }
 
 PrintOutcome sendJob(const Printer& printer, const PrintRequest& request, const JobOptions& options,
@@ -205,7 +207,10 @@ PrintOutcome sendJob(const Printer& printer, const PrintRequest& request, const 
     if (cupsFinishDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get()) >
         IPP_STATUS_OK_CONFLICTING)
         return refused("did not accept the pages");
-    return {};
+    PrintOutcome sent;
+    sent.JobId = jobId;
+    sent.Printer = printer.Name;
+    return sent;
 }
 
 } // namespace
@@ -238,6 +243,7 @@ std::vector<std::string> printerNames() {
     cups_dest_t* destinations = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         names.push_back(nameOf(destinations[i]));
     cupsFreeDests(count, destinations);

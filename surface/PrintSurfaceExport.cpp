@@ -6,45 +6,70 @@
 
 namespace quillon::surface {
 
+std::string PrintSurface::NavigationTemplate(int index) const {
+    return index == 0 || index == 1 ? m_export.NavigationTemplates[index] : std::string();
+}
+
+bool PrintSurface::setNavigationTemplate(int index, const std::string& text) {
+    if (index != 0 && index != 1)
+        return fail(SurfaceError::InvalidArgument, "navigation templates are 0 and 1");
+    m_export.NavigationTemplates[index] = text;
+    return true;
+}
+
+bool PrintSurface::WriteRaw(std::string_view text) {
+    if (!requireOpen())
+        return false;
+    currentPage().addRaw(text);
+    return true;
+}
+
 void PrintSurface::startExport() {
-    m_export.reset();
-    m_pdfExport = {};
-    if (m_exportFile.empty())
+    m_export.Writer.reset();
+    m_export.Pdf = {};
+    if (m_export.File.empty())
         return;
-    if (m_exportFormat == ExportFormat::Pdf)
-        m_pdfExport.File = m_exportFile;
-    ExportSettings settings{m_exportFile, m_navigationTemplates, m_htmlPaging == 1};
+    if (m_export.Format == ExportFormat::Pdf)
+        m_export.Pdf.File = m_export.File;
+    ExportSettings settings{m_export.File, m_export.NavigationTemplates, m_export.HtmlPaging == 1};
     // Pages are written beside the job on a thread of the export's own: closed pages stay as
     // they are, and the writer reads its own copy of the document's tables.
-    m_export = pipelined(makeExportWriter(m_exportFormat, settings));
-    if (m_export && !m_export->begin())
+    m_export.Writer = pipelined(makeExportWriter(m_export.Format, settings));
+    if (m_export.Writer && !m_export.Writer->begin())
         exportFailed();
 }
 
 void PrintSurface::exportPage(const Page& page) {
-    if (m_export && !m_export->writePage(*m_document, page))
+    if (m_export.Writer && !m_export.Writer->writePage(*m_document, page))
         exportFailed();
 }
 
 void PrintSurface::finishExport() {
-    if (!m_export)
+    if (!m_export.Writer)
         return;
-    if (m_export->finish(*m_document))
-        m_pdfExport.Written = m_exportFormat == ExportFormat::Pdf;
+    if (m_export.Writer->finish(*m_document))
+        m_export.Pdf.Written = m_export.Format == ExportFormat::Pdf;
     else
         exportFailed();
-    m_export.reset();
+    m_export.Writer.reset();
+}
+
+void PrintSurface::cancelExport() {
+    if (m_export.Writer)
+        m_export.Writer->cancel();
+    m_export.Writer.reset();
+    m_export.Pdf = {};
 }
 
 // The export stops and takes back what it wrote; the document goes on without it.
 void PrintSurface::exportFailed() {
-    const std::string reason = m_export->errorText();
-    m_export->cancel();
-    m_export.reset();
-    if (m_exportFormat == ExportFormat::Pdf)
-        m_pdfExport.Error = reason;
-    else
-        fail(SurfaceError::FileNotWritable, reason);
+    const std::string reason = m_export.Writer->errorText();
+    cancelExport();
+    if (m_export.Format == ExportFormat::Pdf) {
+        m_export.Pdf = {m_export.File, false, reason};
+        return;
+    }
+    fail(SurfaceError::FileNotWritable, reason);
 }
 
 } // namespace quillon::surface

@@ -14,8 +14,6 @@
 #include "platform/UserInterface.h"
 #include "tests/support/DefaultOptions.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -183,13 +181,3 @@ BENCHMARK(BM_ProcedureIndexSearch)
     ->Range(8, 128)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -250,13 +250,13 @@ void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponen
 void frmVBEcodePreview::PrintCustomSelection() {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
     trace.runVoid([&] {
-        RunState& run = host::runState();
+        const selection::SelectionState& selected = selection::selectionState();
         const bool perProject =
             options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT;
         m_index.clear();
         std::shared_ptr<selection::SelectionProject> previous;
         // A copy: the nodes may be replaced while the job lets window events run.
-        const auto nodes = run.SelectedNodes;
+        const auto nodes = selected.SelectedNodes;
         for (const auto& node : nodes) {
             if (!node)
                 continue;
@@ -274,9 +274,9 @@ void frmVBEcodePreview::PrintCustomSelection() {
                 raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + node->Key);
             const std::string projectKey = parts[0] + "." + parts[1];
             const auto record = std::find_if(
-                run.CustomSelectionProjects.begin(), run.CustomSelectionProjects.end(),
+                selected.CustomSelectionProjects.begin(), selected.CustomSelectionProjects.end(),
                 [&](const auto& entry) { return entry && entry->ProjectKey == projectKey; });
-            if (record == run.CustomSelectionProjects.end())
+            if (record == selected.CustomSelectionProjects.end())
                 raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + projectKey);
             const auto component = (*record)->Project->VBComponents()->Item(parts[3]);
             if (previous && previous != *record && perProject) {
@@ -485,7 +485,8 @@ void frmVBEcodePreview::recordComponentNode(const VBProject& project,
     }
 }
 
-// The member's table-of-contents entry and its node of the index tree; errors ignored.
+// The member's table-of-contents entry and, while an index is printed, its node of the index
+// tree; errors ignored. The contents list members whatever the index option says.
 void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
                                      const std::string& kindName, int scope) {
     try {
@@ -495,6 +496,8 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
         const int page = m_surface.CurrentPage();
         run.TocEntries.push_back(project + "\t" + component + "\t" + name + "\t" + kindName + "\t" +
                                  std::to_string(page));
+        if (options::sharedOptions().PrintProcedureXref == options::pxa_NEVER)
+            return;
         const std::string componentKey = project + "\t" + component;
         m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
                     nodeTag("Member", kind, kindName, scope, page, startLine));
@@ -532,8 +535,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
             bookmark(2, name,
                      composition::destinationName(nameOf(run.CurrentProject),
                                                   nameOf(run.CurrentComponent), name, kindName));
-            if (options.PrintProcedureXref != options::pxa_NEVER)
-                recordMember(name, startLine, kind, kindName, scope);
+            recordMember(name, startLine, kind, kindName, scope);
         }
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);

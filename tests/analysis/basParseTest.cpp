@@ -1,5 +1,6 @@
 #include "analysis/basParse.h"
 #include "tests/support/CorpusSource.h"
+#include "tests/support/Files.h"
 
 #include "analysis/basKeywords.h"
 #include "analysis/basParse_p.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,18 +16,11 @@
 
 using namespace quillon;
 using namespace quillon::analysis;
+using quillon::testing::readFixture;
 
 namespace {
 
 using Tokens = std::vector<std::string>;
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/analysis/" + name,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -90,8 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"s", " ", "=", " ", "\"a \"", "\"b\"", "\" c\""}},
         TokenCase{"emptyString", "s = \"\"", {"s", " ", "=", " ", "\"\""}},
         TokenCase{"unterminatedString", "s = \"abc ' x", {"s", " ", "=", " ", "\"abc ' x"}},
-        TokenCase{"decimalNumberIsThreeTokens", "1.5E3", {"1", ".", "5", "E3"}},
-        TokenCase{"typeSuffixes", "x% = 5#", {"x", "%", " ", "=", " ", "5", "#"}},
+        TokenCase{"numbersWithFractionExponentAndSuffix",
+                  "a = 1.5E+3 + 2.5d-2 - 7& * 3# / 1.",
+                  {"a", " ",  "=", " ", "1.5E+3", " ",  "+", " ", "2.5d-2", " ", "-",
+                   " ", "7&", " ", "*", " ",      "3#", " ", "/", " ",      "1", "."}},
+        TokenCase{"exponentNeedsADigit", "1E+x", {"1", "E", "+", "x"}},
+        TokenCase{"typeSuffixes", "x% = 5#", {"x", "%", " ", "=", " ", "5#"}},
+        TokenCase{"octalLiteral",
+                  "x = &O17& + &o1",
+                  {"x", " ", "=", " ", "&O17&", " ", "+", " ", "&", "o1"}},
+        TokenCase{"dateLiterals",
+                  "d = #1/2/2003# + #12:30:00 PM#",
+                  {"d", " ", "=", " ", "#1/2/2003#", " ", "+", " ", "#12:30:00 PM#"}},
+        TokenCase{"fileNumbersAreNoDates",
+                  "Print #1, 2#: Close #1: Print #2, \"#\"",
+                  {"Print", " ", "#", "1", ",",     " ", "2#", ":", " ", "Close", " ",
+                   "#",     "1", ":", " ", "Print", " ", "#",  "2", ",", " ",     "\"#\""}},
         TokenCase{
             "conditionalCompilation", "#If Win32 Then", {"#", "If", " ", "Win32", " ", "Then"}},
         TokenCase{"bangMemberAccess", "rs!Name", {"rs", "!", "Name"}},
@@ -178,7 +185,7 @@ TEST(GetNextChar, takesOneCharacterAndReadsAnEndOfLineWhenExhausted) {
 }
 
 TEST(TokenRoundTrip, holdsForEveryLineOfTheSampleModule) {
-    const std::vector<std::string> lines = linesOf(readFixture("InvoiceTools.bas"));
+    const std::vector<std::string> lines = linesOf(readFixture("analysis/InvoiceTools.bas"));
     ASSERT_GT(lines.size(), 300u);
     for (const std::string& line : lines)
         EXPECT_EQ(tokenRoundTripFault(line), "") << line;
@@ -244,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{"string", "\"Dim\"", "", TokenClass::StringLiteral},
                       ClassCase{"number", "42", "", TokenClass::Constant},
                       ClassCase{"hexLiteral", "&HFF&", "", TokenClass::Constant},
+                      ClassCase{"octalLiteral", "&O17", "", TokenClass::Constant},
+                      ClassCase{"exponent", "1.5E+3", "", TokenClass::Constant},
+                      ClassCase{"dateLiteral", "#1/2/2003#", " ", TokenClass::Constant},
+                      ClassCase{"optional", "Optional", "(", TokenClass::Keyword},
                       ClassCase{"ampersand", "&", " ", TokenClass::Constant},
                       ClassCase{"operator", "(", "", TokenClass::Symbol},
                       ClassCase{"fullStop", ".", "x", TokenClass::Symbol},

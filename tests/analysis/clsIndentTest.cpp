@@ -1,27 +1,20 @@
 #include "analysis/clsIndent.h"
 
 #include "host/providers/ModuleSource.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace quillon::analysis;
+using quillon::testing::readFixture;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/analysis/" + name,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string withoutTrailingBlanks(std::string line) {
     line.erase(line.find_last_not_of(' ') + 1);
@@ -271,6 +264,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "Declare Sub A Lib \"k\" ()", "#End If"},
                    {"#If VBA7 Then", "    Declare PtrSafe Sub A Lib \"k\" ()", "#Else",
                     "    Declare Sub A Lib \"k\" ()", "#End If"}},
+        IndentCase{"namedArgumentOnAContinuationLineOpensNoBlock",
+                   4,
+                   1,
+                   {"Sub S()", "Selection.Find.Execute Replace:=wdReplaceAll, _", "Type:=wdLine, _",
+                    "Case := 1", "x = 1", "End Sub", "Sub T()"},
+                   {"Sub S()", "    Selection.Find.Execute Replace:=wdReplaceAll, _",
+                    "            Type:=wdLine, _", "            Case := 1", "    x = 1", "End Sub",
+                    "Sub T()"}},
+        IndentCase{"namedArgumentInAContinuedIfHeader",
+                   4,
+                   1,
+                   {"If Check(a, _", "Type:=b) Then", "c = 1", "End If"},
+                   {"If Check(a, _", "        Type:=b) Then", "    c = 1", "End If"}},
+        IndentCase{"eachConditionalBranchStartsAtTheLevelOfItsIf",
+                   4,
+                   1,
+                   {"#If VBA7 Then", "Private Function F(a As LongPtr) As LongPtr", "#Else",
+                    "Private Function F(a As Long) As Long", "#End If", "F = a", "End Function",
+                    "Sub S()", "#If Mac Then", "If a Then", "#Else", "If b Then", "#End If", "x",
+                    "End If", "End Sub", "y"},
+                   {"#If VBA7 Then", "    Private Function F(a As LongPtr) As LongPtr", "#Else",
+                    "    Private Function F(a As Long) As Long", "#End If", "    F = a",
+                    "End Function", "Sub S()", "    #If Mac Then", "        If a Then", "    #Else",
+                    "        If b Then", "    #End If", "        x", "    End If", "End Sub", "y"}},
+        IndentCase{"commentContinuedOnTheNextLine",
+                   4,
+                   1,
+                   {"Sub S()", "x = 1 ' if the value _", "If it is set _", "Do not loop", "y = 2",
+                    "' Select _", "Case", "End Sub"},
+                   {"Sub S()", "    x = 1     ' if the value _", "    If it is set _",
+                    "    Do not loop", "    y = 2", "    ' Select _", "    Case", "End Sub"}},
         IndentCase{
             "levelNeverGoesBelowZero", 4, 1, {"End If", "Next", "x"}, {"End If", "Next", "x"}},
         IndentCase{"tabsCountAsIndentation",
@@ -347,10 +371,11 @@ class WholeModule : public ::testing::TestWithParam<int> {};
 // several levels, indented by hand.
 TEST_P(WholeModule, matchesTheLayoutWrittenByHand) {
     const int style = GetParam();
-    const auto source =
-        quillon::host::providers::ModuleSource::fromStoredText(readFixture("IndentInput.bas"));
-    const std::string expectedText = readFixture(style == 1 ? "IndentExpected.commentsWithCode.txt"
-                                                            : "IndentExpected.commentsOneStep.txt");
+    const auto source = quillon::host::providers::ModuleSource::fromStoredText(
+        readFixture("analysis/IndentInput.bas"));
+    const std::string expectedText =
+        readFixture(style == 1 ? "analysis/IndentExpected.commentsWithCode.txt"
+                               : "analysis/IndentExpected.commentsOneStep.txt");
     Lines expected;
     std::istringstream in(expectedText);
     for (std::string line; std::getline(in, line);)

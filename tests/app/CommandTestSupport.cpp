@@ -1,11 +1,7 @@
 #include "CommandTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,27 +9,8 @@ namespace fs = std::filesystem;
 
 namespace quillon::testing {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-        ADD_FAILURE() << "cannot create a temporary folder";
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    fs::remove_all(m_path, error);
-}
-
 Outcome runQuillon(const std::vector<std::string>& args, const fs::path& folder,
-                   const fs::path& registry, const fs::path& programsFirst) {
+                   const fs::path& registry, const fs::path& programsFirst, const fs::path& input) {
     const fs::path out = folder / "out.txt";
     const fs::path err = folder / "err.txt";
     const pid_t child = ::fork();
@@ -45,6 +22,8 @@ Outcome runQuillon(const std::vector<std::string>& args, const fs::path& folder,
             ::setenv("PATH", path.c_str(), 1);
         }
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            ::_exit(127);
+        if (!input.empty() && !std::freopen(input.c_str(), "r", stdin))
             ::_exit(127);
         const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};

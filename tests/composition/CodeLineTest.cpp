@@ -9,6 +9,8 @@
 #include "options/clsOptions.h"
 #include "platform/EventPump.h"
 #include "surface/Colors.h"
+#include "tests/support/PictureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ using namespace quillon;
 using namespace quillon::composition;
 using quillon::testing::CompositionTest;
 using quillon::testing::TemporaryFolder;
+using quillon::testing::writePicture;
 
 namespace {
 
@@ -152,6 +155,23 @@ TEST_F(CompositionTest, printsEachTokenInTheFontOfItsClass) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(CompositionTest, aCommentEndingInAContinuationGoesOnOverTheNextLines) {
+    opts().IndentSourceCode = false;
+    startJob();
+    printLines({"x = 1 ' first _", "  If it Then _", "Dim y", "Dim z"});
+    const QRgb comment = rgb(0, 128, 0);
+    for (const char* text : {"' first _", "If it Then _", "Dim y"}) {
+        const surface::TextRun* run = runOf(1, text);
+        ASSERT_NE(run, nullptr) << text << " in\n" << page(1).bodyText();
+        EXPECT_EQ(run->Color, comment) << text;
+        EXPECT_TRUE(fontOf(*run).Italic) << text;
+    }
+    // The line after the comment is code again.
+    const surface::TextRun* keyword = runOf(1, "Dim");
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->Color, rgb(255, 0, 0));
+}
+
 TEST_F(CompositionTest, wrapsAStringBetweenWordsWithTheMarkAndTheLinesIndent) {
     opts().IndentSourceCode = false;
     opts().PrintConnections = false;
@@ -250,7 +270,7 @@ TEST_F(CompositionTest, twoNewPagesInARowMakeOneBreak) {
 
 TEST_F(CompositionTest, anImageTagDrawsThePictureBelowItsLineAndTheTextContinuesBelow) {
     TemporaryFolder folder;
-    const std::string file = folder.picture("logo.png", 40, 20, 0xFF0000);
+    const std::string file = writePicture(folder, "logo.png", 40, 20, 0xFF0000);
     startJob();
     const double lineTop = surface.CurrentY();
     printLines({"' <Img SRC=\"" + file + "\">", "x = 1"});
@@ -271,7 +291,7 @@ TEST_F(CompositionTest, anImageTagDrawsThePictureBelowItsLineAndTheTextContinues
 
 TEST_F(CompositionTest, anImageTagFindsThePictureBesideTheProjectsDocument) {
     TemporaryFolder folder;
-    folder.picture("chart.png", 10, 10, 0x00FF00);
+    writePicture(folder, "chart.png", 10, 10, 0x00FF00);
     auto beside = vbe->addProject({"Other", "", (folder.path() / "Book.xls").string()});
     vbe->setActiveVBProject(beside);
     startJob();
@@ -281,7 +301,7 @@ TEST_F(CompositionTest, anImageTagFindsThePictureBesideTheProjectsDocument) {
 
 TEST_F(CompositionTest, anImageTagGoesIntoAnRtfExportAsRtf) {
     TemporaryFolder folder;
-    const std::string file = folder.picture("logo.png", 4, 2, 0x0000FF);
+    const std::string file = writePicture(folder, "logo.png", 4, 2, 0x0000FF);
     opts().ExportFormat = 4;
     opts().bmAlignment = 2;
     host::runState().ExportFileName = (folder.path() / "out.rtf").string();
