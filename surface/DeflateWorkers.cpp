@@ -103,10 +103,6 @@ std::future<std::string> DeflateWorkers::compress(std::function<std::string()> p
     return result;
 }
 
-std::future<std::string> DeflateWorkers::compress(std::string bytes) {
-    return compress([bytes = std::move(bytes)] { return bytes; });
-}
-
 void DeflateWorkers::run() {
     for (;;) {
         std::packaged_task<std::string()> task;

@@ -26,7 +26,6 @@ public:
 
     // Runs the preparation (which makes the bytes, on the worker) and compresses what it gives.
     std::future<std::string> compress(std::function<std::string()> prepare);
-    std::future<std::string> compress(std::string bytes);
 
     std::size_t threads() const { return m_threads.size(); }
 

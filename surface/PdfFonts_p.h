@@ -68,8 +68,6 @@ public:
     // Embeds every font; a document face's tables come through tablesOf.
     void write(const std::function<FontTables(FontFace*)>& tablesOf);
 
-    std::size_t count() const { return m_fonts.size(); }
-
 private:
     enum class Kind { Ascii, Text, Glyphs };
     struct Font;

@@ -65,7 +65,6 @@ public:
 
     bool failed() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
-    std::uint64_t size() const { return m_offset; }
 
 private:
     enum class Placed : std::uint8_t { Nowhere, InFile, Packed };

@@ -109,6 +109,8 @@ public:
         return !m_output.failed();
     }
 
+    // The fonts, the page tree, the links whose places came last, the outline, the names, the
+    // document's information and the cross-reference stream, once the last page is written.
     bool finish(const Document& document) {
         drain(true);
         if (m_pages.empty()) {
@@ -120,44 +122,9 @@ public:
         });
         writeResources();
         writeLinks(document);
-        std::string pages = "<</Type/Pages/Kids[";
-        for (const PageRecord& page : m_pages) {
-            appendReference(pages, page.Object);
-            pages += ' ';
-        }
-        pages.back() = ']';
-        pages += "/Count ";
-        appendNumber(pages, static_cast<double>(m_pages.size()));
-        pages += ">>";
-        m_output.writeObject(m_pagesObject, pages);
-
-        std::string catalog = "<</Type/Catalog/Pages ";
-        appendReference(catalog, m_pagesObject);
-        if (const int outline = writeOutline(document)) {
-            catalog += "/Outlines ";
-            appendReference(catalog, outline);
-            catalog += "/PageMode/UseOutlines";
-        }
-        catalog += writeNamedDestinations(document);
-        catalog += ">>";
-        const int catalogObject = m_output.reserve();
-        m_output.writeObject(catalogObject, catalog);
-
-        const int info = m_output.reserve();
-        std::string title = document.title();
-        if (title.empty())
-            title = QFileInfo(QString::fromStdString(m_path)).completeBaseName().toStdString();
-        std::string infoText = "<</Title";
-        pdf::appendTextString(infoText, title);
-        infoText += "/Creator";
-        pdf::appendTextString(infoText, std::string(platform::ApplicationCaption));
-        infoText += "/Producer";
-        pdf::appendTextString(infoText, std::string(platform::ApplicationCaption));
-        infoText += "/CreationDate";
-        pdf::appendLiteral(infoText, creationDate());
-        infoText += ">>";
-        m_output.writeObject(info, infoText);
-        return m_output.commit(catalogObject, info);
+        writePageTree();
+        const int catalog = writeCatalog(document);
+        return m_output.commit(catalog, writeInformation(document));
     }
 
     void cancel() {
@@ -264,6 +231,54 @@ private:
         queue(object, std::move(entries), m_workers.compress([copy] {
             return predictedRows(copy.convertToFormat(QImage::Format_RGB888), 3);
         }));
+    }
+
+    void writePageTree() {
+        std::string pages = "<</Type/Pages/Kids[";
+        for (const PageRecord& page : m_pages) {
+            appendReference(pages, page.Object);
+            pages += ' ';
+        }
+        pages.back() = ']';
+        pages += "/Count ";
+        appendNumber(pages, static_cast<double>(m_pages.size()));
+        pages += ">>";
+        m_output.writeObject(m_pagesObject, pages);
+    }
+
+    // The catalog opens the outline beside the pages when there is one.
+    int writeCatalog(const Document& document) {
+        std::string catalog = "<</Type/Catalog/Pages ";
+        appendReference(catalog, m_pagesObject);
+        if (const int outline = writeOutline(document)) {
+            catalog += "/Outlines ";
+            appendReference(catalog, outline);
+            catalog += "/PageMode/UseOutlines";
+        }
+        catalog += writeNamedDestinations(document);
+        catalog += ">>";
+        const int object = m_output.reserve();
+        m_output.writeObject(object, catalog);
+        return object;
+    }
+
+    // The title is the document's (its projects), else the file's name.
+    int writeInformation(const Document& document) {
+        std::string title = document.title();
+        if (title.empty())
+            title = QFileInfo(QString::fromStdString(m_path)).completeBaseName().toStdString();
+        std::string text = "<</Title";
+        pdf::appendTextString(text, title);
+        text += "/Creator";
+        pdf::appendTextString(text, std::string(platform::ApplicationCaption));
+        text += "/Producer";
+        pdf::appendTextString(text, std::string(platform::ApplicationCaption));
+        text += "/CreationDate";
+        pdf::appendLiteral(text, creationDate());
+        text += ">>";
+        const int object = m_output.reserve();
+        m_output.writeObject(object, text);
+        return object;
     }
 
     void writeResources() {
