@@ -1,7 +1,5 @@
 #include "surface/DeflateWorkers_p.h"
 
-#include "platform/LargeBuffer.h"
-
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -67,10 +65,9 @@ DeflateWorkers::DeflateWorkers(unsigned threads) {
         threads = std::min(4u, usableProcessors() - 1);
     for (unsigned i = 0; i < threads; ++i) {
         try {
-            m_threads.emplace_back([this] {
-                platform::adviseThreadHeap();
-                run();
-            });
+            // A worker's memory is a page or two of bytes at a time: its arena stays on small
+            // pages (no adviseThreadHeap), which would otherwise make each one huge.
+            m_threads.emplace_back([this] { run(); });
         } catch (const std::system_error&) {
             break; // the ones running share the work, or the caller does it all
         }
