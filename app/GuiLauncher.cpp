@@ -52,6 +52,7 @@ int runGui(const ParsedCommand& command) {
     for (const std::string& path : command.positional())
         arguments.push_back(path);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -89,10 +89,10 @@ CodeBrowserWindow::CodeBrowserWindow(toolbars::CodeBrowser& form)
         if (refOf(item).isComponent())
             m_pane->setFocus(Qt::OtherFocusReason);
     });
-    m_pane->onSelectionChanged = [this](const toolbars::CodeSelection& selection) {
+    m_pane->OnSelectionChanged = [this](const toolbars::CodeSelection& selection) {
         m_form.codeSelectionChanged(selection);
     };
-    m_pane->onActivated = [this] { m_form.codePaneActivated(); };
+    m_pane->OnActivated = [this] { m_form.codePaneActivated(); };
 
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleTime);

@@ -174,14 +174,14 @@ void CodePane::selectionMoved() {
     if (now == m_lastSelection)
         return;
     m_lastSelection = now;
-    if (onSelectionChanged)
-        onSelectionChanged(now);
+    if (OnSelectionChanged)
+        OnSelectionChanged(now);
 }
 
 void CodePane::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
-    if (onActivated)
-        onActivated();
+    if (OnActivated)
+        OnActivated();
 }
 
 int CodePane::lineNumberWidth() const {

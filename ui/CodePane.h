@@ -44,8 +44,8 @@ public:
 
     // Called when the selection or caret moves (not while showContent runs), and when the pane
     // gets the focus.
-    std::function<void(const toolbars::CodeSelection&)> onSelectionChanged;
-    std::function<void()> onActivated;
+    std::function<void(const toolbars::CodeSelection&)> OnSelectionChanged;
+    std::function<void()> OnActivated;
 
     int lineNumberWidth() const;
 
