@@ -265,6 +265,30 @@ void CustomSelectionForm::loadAllMembers() {
     });
 }
 
+TreeNode* CustomSelectionForm::findNodeLoadingMembers(std::string_view key) {
+    if (TreeNode* found = m_tree.find(key))
+        if (found->Parent == nullptr || found->Parent->Kind != NodeKind::CollapsedComponent)
+            return found;
+    // The component is the key up to the member part: before "  [" or the second "." from the
+    // end, or before the last "." of a placeholder.
+    std::vector<std::string_view> candidates;
+    if (const std::size_t declarations = key.rfind("  ["); declarations != std::string_view::npos)
+        candidates.push_back(key.substr(0, declarations));
+    if (const std::size_t last = key.rfind('.'); last != std::string_view::npos) {
+        candidates.push_back(key.substr(0, last));
+        if (const std::size_t before = key.rfind('.', last - 1); before != std::string_view::npos)
+            candidates.push_back(key.substr(0, before));
+    }
+    for (const std::string_view candidate : candidates) {
+        TreeNode* component = m_tree.find(candidate);
+        if (component && component->Kind == NodeKind::CollapsedComponent) {
+            loadMembersOf(*component);
+            break;
+        }
+    }
+    return m_tree.find(key);
+}
+
 void CustomSelectionForm::CheckChildren(TreeNode* first, Mark mark) {
     if (!first)
         return;

@@ -87,6 +87,10 @@ public:
 
     // Loads every component's members (the command line lists them all).
     void loadAllMembers();
+    // The node of the key; a member, "(Declarations)" or placeholder key of a collapsed
+    // component loads that component's members first, as expanding it would. Null when no node
+    // has the key.
+    TreeNode* findNodeLoadingMembers(std::string_view key);
 
     // True while the tree is being built or members loaded.
     bool isLoading() const { return m_loadDepth > 0; }
