@@ -11,6 +11,7 @@
 #include "platform/QtUserInterface.h"
 #include "platform/Version.h"
 #include "toolbars/CodeBrowser.h"
+#include "toolbars/SelectionHooks.h"
 #include "ui/Pictures.h"
 #include "ui/Views.h"
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     app::installServices(app::QtNeeds::Gui);
     tellScreenSize();
     ui::installViews();
+    toolbars::connectSelectionWindow();
     const int result = runWindows(arguments);
     platform::setUserInterface(nullptr);
     return result;

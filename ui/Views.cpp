@@ -8,6 +8,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/CodeBrowserWindow.h"
 #include "ui/CommandBar.h"
+#include "ui/CustomSelectionWindow.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -18,6 +19,7 @@ void installViews() {
     toolbars::CodeBrowser::useView<CodeBrowserWindow>();
     toolbars::frmAbout::useView<AboutDialog>();
     host::frmWrongVersion::useView<WrongVersionDialog>();
+    CustomSelectionWindow::install();
     toolbars::clsToolbar::setViewFactory(
         [](toolbars::clsToolbar& bar) -> std::unique_ptr<toolbars::CommandBarView> {
             CodeBrowserWindow* browser = CodeBrowserWindow::current();

@@ -2,8 +2,10 @@
 
 #include "host/RunState.h"
 #include "options/clsOptions.h"
+#include "selection/CustomSelection.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/toolbars/ToolbarTestSupport.h"
+#include "toolbars/SelectionHooks.h"
 #include "toolbars/basHelp.h"
 #include "toolbars/frmAbout.h"
 
@@ -252,6 +254,29 @@ TEST_F(ToolbarCommandTest, printAndPreviewGoToTheJobDriverWhichRefusesASecondJob
     toolbar.click(ToolbarCommand::Print);
     EXPECT_THAT(messages(), ElementsAre("Previewing  is in progress progress"));
     EXPECT_EQ(host::runState().CurrentOperation, host::Operation::Previewing);
+}
+
+TEST_F(ToolbarCommandTest, theCustomSelectionWindowsCommandsRunWhatTheBarRuns) {
+    connectSelectionWindow();
+    selection::SelectionCommands& commands = selection::selectionCommands();
+    commands.showOptionsDialog();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("The options dialog is not available", 0), 0u);
+
+    int exportShown = 0;
+    commandHooks().ShowExportDialog = [&] { ++exportShown; };
+    commands.showExportDialog();
+    EXPECT_EQ(exportShown, 1);
+
+    // Both reach the job driver, which refuses a job while another runs, as the bar's do.
+    host::runState().CurrentOperation = host::Operation::Previewing;
+    commands.PrintSourceCode(host::HostKind::VBE, false);
+    commands.showExportDialog();
+    EXPECT_EQ(exportShown, 1);
+    EXPECT_THAT(messages(), ElementsAre(::testing::StartsWith("The options dialog"),
+                                        "Previewing  is in progress progress",
+                                        "Previewing  is in progress progress"));
+    selection::setSelectionCommands(nullptr);
 }
 
 TEST_F(ToolbarCommandTest, aboutShowsTheVersionWithTheProgramsCaption) {
