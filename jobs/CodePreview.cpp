@@ -134,7 +134,7 @@ void CodePreview::cmdPrint_Click() {
         const int last = m_surface.PrintDialog(surface::PrintDialogKind::LastPage);
         m_surface.EndDoc();
         m_surface.setProgressText("Now Printing Page %d");
-        CodePreviewWindowView* view = previewView();
+        CodePreviewWindowView* view = m_hidesSurfaceWhilePrinting ? previewView() : nullptr;
         if (view)
             view->setSurfaceVisible(false);
         trace.Checkpoint("PrintDoc");

@@ -158,6 +158,17 @@ protected:
     // One row of the member work table printed (PrintMember).
     virtual void printMemberRow(const codemodel::MemberRow& row) = 0;
 
+    // A value read from the host, or the fallback when reading fails.
+    template <class Read> static std::string readOr(Read&& read, const std::string& fallback) {
+        try {
+            return read();
+        } catch (...) {
+            return fallback;
+        }
+    }
+    // "TypeLib", "Project", or the kind as a number.
+    static std::string referenceKindName(int kind);
+
     // ---- Printing that both hosts share ---------------------------------------------------------
     // The procedure index from the tree, under the heading, and the tree emptied.
     void printProcedureIndex(const std::string& heading);
@@ -212,6 +223,12 @@ protected:
 
     const char* traceModule() const { return m_module; }
     codemodel::MemberWorkTable& memberTable() const;
+
+    // The previewed document's pages are hidden while they go to the printer.
+    bool m_hidesSurfaceWhilePrinting = false;
+    // The contents list a module from its declarations on, so a module of declarations alone
+    // is found there too.
+    bool m_contentsListDeclarations = false;
 
     surface::PrintSurface m_surface;
     ComponentWorkList m_components;

@@ -5,6 +5,7 @@
 #include "composition/basFonts.h"
 #include "composition/clsGrid.h"
 #include "host/RunState.h"
+#include "host/model/VBIDE.h"
 #include "options/clsOptions.h"
 
 namespace quillon::jobs {
@@ -14,6 +15,14 @@ constexpr const char* TableFont = "Identifier Text";
 constexpr int TableIndent = 1;
 
 } // namespace
+
+std::string CodePreview::referenceKindName(int kind) {
+    if (kind == host::model::vbext_rk_TypeLib)
+        return "TypeLib";
+    if (kind == host::model::vbext_rk_Project)
+        return "Project";
+    return std::to_string(kind);
+}
 
 void CodePreview::detailsTitle(const std::string& text) {
     composition::SetSurfaceFont(m_surface, "Times New Roman", 12, composition::Black, true, false,

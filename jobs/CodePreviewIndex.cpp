@@ -238,7 +238,9 @@ void walkContents(const std::vector<std::string>& entries, ComponentLine compone
         const std::string component = fields[0] + "\t" + fields[1];
         if (first || component != previous)
             componentLine(fields[1], fields[4]);
-        memberLine(fields[2], fields[4]);
+        // An entry without a member stands for the component alone.
+        if (!fields[2].empty())
+            memberLine(fields[2], fields[4]);
         previous = component;
         first = false;
     }

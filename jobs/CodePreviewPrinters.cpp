@@ -175,6 +175,12 @@ void CodePreview::printMemberOf(platform::ErrorTrace& trace, const host::model::
 
     if (isProcedure(kind))
         recordMember(projectName, componentName, name, startLine, kind, kindName, scope);
+    else if (kind == MemberKind::Declarations && m_contentsListDeclarations)
+        platform::ignoringErrors([&] {
+            // No member: the contents show the module's line alone.
+            run.TocEntries.push_back(projectName + "\t" + componentName + "\t\t\t" +
+                                     std::to_string(m_surface.CurrentPage()));
+        });
     trace.Checkpoint("Print the lines of " + name);
     printMemberLines(module, startLine, lineCount, bodyStartLine, kind);
     if ((isProcedure(kind) && !cancelled()) || kind == MemberKind::Declarations)

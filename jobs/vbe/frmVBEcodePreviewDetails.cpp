@@ -34,23 +34,6 @@ bool cancelled() {
     return host::runState().CancelRequested;
 }
 
-// A value read from the host, or the fallback when reading fails.
-template <class Read> std::string readOr(Read&& read, const std::string& fallback) {
-    try {
-        return read();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-std::string referenceType(int type) {
-    if (type == host::model::vbext_rk_TypeLib)
-        return "TypeLib";
-    if (type == host::model::vbext_rk_Project)
-        return "Project";
-    return std::to_string(type);
-}
-
 } // namespace
 
 void frmVBEcodePreview::PrintProjectInformation() {
@@ -136,7 +119,7 @@ void frmVBEcodePreview::printReferences(const VBProject& project, composition::c
         const std::string name = readOr([&] { return reference->Name(); }, {});
         printReference(
             grid,
-            {{"Type", readOr([&] { return referenceType(reference->Type()); }, "")},
+            {{"Type", readOr([&] { return referenceKindName(reference->Type()); }, "")},
              {"Name", name.empty() ? "Not known" : name},
              {"Version", readOr(
                              [&] {
