@@ -288,9 +288,10 @@ TEST_F(CommandJobs, anAccessModuleIsNamedByItsFormOrReport) {
         run({"export", accessFixture, "--component", "orders", "-o", pdf.string(), "-q"});
     ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
     const std::string text = pdfText(pdf);
-    if (!text.empty())
-        for (const char* piece : {"Form_Orders", "Option Explicit", "Private Sub cmdClose_Click()"})
-            EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    if (text.empty())
+        GTEST_SKIP() << "no pdftotext";
+    for (const char* piece : {"Form_Orders", "Option Explicit", "Private Sub cmdClose_Click()"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
 TEST_F(CommandJobs, printingWithoutAPrinterFails) {
