@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,8 +171,13 @@ protected:
     static std::string referenceKindName(int kind);
 
     // ---- Printing that both hosts share ---------------------------------------------------------
-    // The procedure index from the tree, under the heading, and the tree emptied.
-    void printProcedureIndex(const std::string& heading);
+    // The procedure index of the project from the tree, under the heading, and the tree emptied.
+    void printProcedureIndex(const std::string& projectName, const std::string& heading);
+    // The component's bookmark, under its project's, whose bookmark comes first when the project
+    // (told apart by its identity: projects of several documents may share a name) is another
+    // than the last one's; the document's title names the job's projects.
+    void bookmarkComponent(const void* project, const std::string& projectName,
+                           const std::string& component);
     // The members of the work table: sorted, the index's project and component nodes, each member
     // through printMemberRow with the connections cleared around it.
     void printMembers(const std::string& projectKey, const std::string& componentName,
@@ -255,6 +261,8 @@ private:
                           codemodel::MemberKind kind);
     void printContentsLines(const std::vector<std::string>& entries);
     void printContentsTable(const std::vector<std::string>& entries);
+    void bookmark(int level, const std::string& title, const std::string& destination);
+    std::string destinationFor(const std::string& destination, int page) const;
 
     // The surface's events other than the page flow's.
     void Error(surface::SurfaceError code) override;
@@ -266,6 +274,17 @@ private:
     composition::PageFlowEvents m_pageFlow{this};
     // Entries indexed so far, for the index progress bar.
     long m_indexCounter = 0;
+    // The names of the projects the job's bookmarks hold so far, and the project bookmarked last.
+    std::vector<std::string> m_bookmarkedProjects;
+    const void* m_bookmarkedProject = nullptr;
+    // The job's destinations by the name composition::destinationName gives them, with the page
+    // each was made on. Projects of one name (several documents' "VBAProject") would give
+    // several places one name: the second and later get a number.
+    struct Place {
+        std::string Destination;
+        int Page = 0;
+    };
+    std::map<std::string, std::vector<Place>> m_places;
 
     std::string m_closeCaption = CloseCaptionIdle;
     bool m_printEnabled = true;

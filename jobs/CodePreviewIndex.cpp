@@ -2,6 +2,7 @@
 // table of contents.
 #include "jobs/CodePreview.h"
 
+#include "composition/Bookmarks.h"
 #include "composition/basCodeLine.h"
 #include "composition/basFonts.h"
 #include "composition/basHeaderFooter.h"
@@ -72,7 +73,7 @@ std::uint32_t elementColor(const options::clsFont& font) {
 
 } // namespace
 
-void CodePreview::printProcedureIndex(const std::string& heading) {
+void CodePreview::printProcedureIndex(const std::string& projectName, const std::string& heading) {
     platform::ErrorTrace trace(m_module, "StartPrintingProcXref");
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -92,6 +93,7 @@ void CodePreview::printProcedureIndex(const std::string& heading) {
         composition::DefineAllStyles();
         grid.SetColumns({"> 8", "37", "25", "13", "17"});
         grid.SetHeader({"Pg #", "Name", "Referenced on Pages", "Scope", "Type"});
+        grid.LinkPageNumbers(3);
 
         composition::NewPage();
         // A page that was still empty began with the header of the code before.
@@ -99,6 +101,7 @@ void CodePreview::printProcedureIndex(const std::string& heading) {
         const options::clsFont& toc = options::sharedOptions().Fonts("TOC");
         composition::SetSurfaceFont(m_surface, toc.Name, toc.Size, elementColor(toc), true, false,
                                     false);
+        bookmark(1, heading, composition::destinationName(projectName, heading));
         composition::FinishLine(heading);
         composition::SetSurfaceFont(m_surface, toc.Name, 8, elementColor(toc), toc.Bold, toc.Italic,
                                     toc.Underline);
@@ -186,8 +189,16 @@ void CodePreview::PrintNode(const IndexNode* node) {
             name = "   " + node->Text;
             type = fields[2];
         }
-        if (m_grid)
-            m_grid->AddColumns({page, name, AddToIndex(name, toNumber(fields[4])), scope, type});
+        if (m_grid) {
+            const int definitionPage = toNumber(fields[4]);
+            m_grid->AddColumns({page, name, AddToIndex(name, definitionPage), scope, type});
+            // The key holds project, component, and for a member its name and kind.
+            std::vector<std::string> key = splitAtTabs(node->Key);
+            key.resize(4);
+            m_grid->LinkCell(
+                1, destinationFor(composition::destinationName(key[0], key[1], key[2], key[3]),
+                                  definitionPage));
+        }
         frmIndexProgress& indexProgress = indexProgressWindow();
         AdvanceProgress(indexProgress.pbrIndex, ++m_indexCounter);
         indexProgress.setIndexWord("Indexing " + name);
@@ -237,13 +248,26 @@ void walkContents(const std::vector<std::string>& entries, ComponentLine compone
         // Components of one name in two projects are two components.
         const std::string component = fields[0] + "\t" + fields[1];
         if (first || component != previous)
-            componentLine(fields[1], fields[4]);
+            componentLine(fields[1], fields[4], composition::destinationName(fields[0], fields[1]));
         // An entry without a member stands for the component alone.
         if (!fields[2].empty())
-            memberLine(fields[2], fields[4]);
+            memberLine(fields[2], fields[4],
+                       composition::destinationName(fields[0], fields[1], fields[2], fields[3]));
         previous = component;
         first = false;
     }
+}
+
+// Ends the surface's link however the text written inside it ends.
+struct LinkEnd {
+    surface::PrintSurface& Surface;
+    ~LinkEnd() { Surface.endLink(); }
+};
+
+int pageNumber(const std::string& page) {
+    int number = 0;
+    std::from_chars(page.data(), page.data() + page.size(), number);
+    return number;
 }
 
 // The first characters of the text (not bytes: a name may hold any letter).
@@ -256,40 +280,48 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 void CodePreview::printContentsLines(const std::vector<std::string>& entries) {
     // A line of the contents: the text, leader dots and the page number at the right.
     const double dotUnit = m_surface.TextWidth("X");
-    const auto printLine = [&](const std::string& text, const std::string& page) {
+    const auto printLine = [&](const std::string& text, const std::string& page,
+                               const std::string& destination) {
         m_surface.RefreshArea();
         const double room = m_surface.AreaRight() - m_surface.AreaLeft() -
                             m_surface.TextWidth(page) - m_surface.TextWidth(text + " ") -
                             m_surface.TextWidth("  ");
         // A name too long for any dots still gets its line.
         const long dots = std::max(0L, std::lround(room / dotUnit));
+        m_surface.beginLink(destinationFor(destination, pageNumber(page)), pageNumber(page));
+        const LinkEnd linkEnd{m_surface};
         composition::FinishLine(text + " " + std::string(static_cast<std::size_t>(dots), '.') +
                                 " " + page);
     };
     walkContents(
-        entries, [&](const std::string& name, const std::string& page) { printLine(name, page); },
-        [&](const std::string& name, const std::string& page) { printLine("   " + name, page); });
+        entries, printLine,
+        [&](const std::string& name, const std::string& page, const std::string& destination) {
+            printLine("   " + name, page, destination);
+        });
 }
 
 void CodePreview::printContentsTable(const std::vector<std::string>& entries) {
     composition::clsGrid grid;
     grid.Initialise(m_surface);
     grid.SetColumns({"95", "> 5"});
+    grid.LinkPageNumbers(2);
     const std::string dots(1200, '.');
     // Characters of a line: the width in W's of the font, less room for the page number.
     std::size_t length = 0;
     walkContents(
         entries,
-        [&](const std::string& name, const std::string& page) {
+        [&](const std::string& name, const std::string& page, const std::string& destination) {
             composition::ApplyStyle("TOC");
             m_surface.RefreshArea();
             const double letters =
                 (m_surface.AreaRight() - m_surface.AreaLeft()) / m_surface.TextWidth("W") - 20;
             length = letters > 0 ? static_cast<std::size_t>(letters) : 0;
             grid.AddColumns({firstCharacters(name + dots, length), page});
+            grid.LinkCell(1, destinationFor(destination, pageNumber(page)));
         },
-        [&](const std::string& name, const std::string& page) {
+        [&](const std::string& name, const std::string& page, const std::string& destination) {
             grid.AddColumns({firstCharacters("    " + name + dots, length), page});
+            grid.LinkCell(1, destinationFor(destination, pageNumber(page)));
         });
     grid.PrintGrid("TOC", 1);
 }
@@ -315,6 +347,7 @@ void CodePreview::PrintTOC() {
         composition::PrepareNewPage();
         composition::SetSurfaceFont(m_surface, "Times New Roman", 14, composition::Black, true,
                                     false, false);
+        bookmark(0, "Table of Contents", "Table of Contents");
         composition::FinishLine("Table of Contents");
 
         // A copy: the entries are the job's, and window events run while they are printed.

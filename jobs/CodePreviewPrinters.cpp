@@ -2,6 +2,7 @@
 // entries, the lines of a member, the declarations section and the form picture.
 #include "jobs/CodePreview.h"
 
+#include "composition/Bookmarks.h"
 #include "composition/basCodeLine.h"
 #include "composition/basDecorations.h"
 #include "composition/basFonts.h"
@@ -100,6 +101,44 @@ std::string nodeTag(std::string_view kind, int kindCode, std::string_view typeOr
 
 } // namespace
 
+void CodePreview::bookmarkComponent(const void* project, const std::string& projectName,
+                                    const std::string& component) {
+    if (project != m_bookmarkedProject) {
+        bookmark(0, projectName, composition::destinationName(projectName));
+        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), projectName) ==
+            m_bookmarkedProjects.end()) {
+            m_surface.setTitle(m_bookmarkedProjects.empty()
+                                   ? projectName
+                                   : m_surface.document().title() + ", " + projectName);
+            m_bookmarkedProjects.push_back(projectName);
+        }
+        m_bookmarkedProject = project;
+    }
+    bookmark(1, component, composition::destinationName(projectName, component));
+}
+
+void CodePreview::bookmark(int level, const std::string& title, const std::string& destination) {
+    std::vector<Place>& places = m_places[destination];
+    std::string name = destination;
+    if (!places.empty())
+        name += " [" + std::to_string(places.size() + 1) + "]";
+    places.push_back(Place{name, m_surface.CurrentPage()});
+    m_surface.addBookmark(level, title, name);
+}
+
+// The place of that name made last on or before the page: what a contents or index entry
+// recorded on that page refers to.
+std::string CodePreview::destinationFor(const std::string& destination, int page) const {
+    const auto found = m_places.find(destination);
+    if (found == m_places.end())
+        return {};
+    const Place* best = &found->second.front();
+    for (const Place& place : found->second)
+        if (place.Page <= page)
+            best = &place;
+    return best->Destination;
+}
+
 void CodePreview::printMembers(const std::string& projectKey, const std::string& componentName,
                                int componentType) {
     codemodel::MemberWorkTable& members = memberTable();
@@ -173,9 +212,10 @@ void CodePreview::printMemberOf(platform::ErrorTrace& trace, const host::model::
     composition::connectionDrawer().UnstackAll();
     composition::keepMemberTogether(lineCount);
 
-    if (isProcedure(kind))
+    if (isProcedure(kind)) {
+        bookmark(2, name, composition::destinationName(projectName, componentName, name, kindName));
         recordMember(projectName, componentName, name, startLine, kind, kindName, scope);
-    else if (kind == MemberKind::Declarations && m_contentsListDeclarations)
+    } else if (kind == MemberKind::Declarations && m_contentsListDeclarations)
         platform::ignoringErrors([&] {
             // No member: the contents show the module's line alone.
             run.TocEntries.push_back(projectName + "\t" + componentName + "\t\t\t" +

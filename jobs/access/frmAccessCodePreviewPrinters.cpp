@@ -174,6 +174,7 @@ void frmAccessCodePreview::PrintModule(const std::shared_ptr<Module>& module,
         // Every module begins at the outer level, whatever the module before left open.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
+        bookmarkComponent(&access(), ProjectName, module->Name());
         if (options::sharedOptions().bmIncludeFormBitmaps)
             printFormPicture(access().CurrentDbName(), module->Name(), [](const std::string& file) {
                 return "The following Form bitmap file is not found:\r\r" + file +
@@ -247,10 +248,10 @@ void frmAccessCodePreview::StartPrintingProcXref(const std::string& ModuleName) 
     trace.runVoid([&] {
         if (cancelled() || m_index.empty())
             return;
-        printProcedureIndex(options::sharedOptions().PrintProcedureXref ==
-                                    options::pxa_AFTER_PROJECT
-                                ? std::string("Procedure Index")
-                                : "Procedure Index for Component - " + ModuleName);
+        printProcedureIndex(ProjectName, options::sharedOptions().PrintProcedureXref ==
+                                                 options::pxa_AFTER_PROJECT
+                                             ? std::string("Procedure Index")
+                                             : "Procedure Index for Component - " + ModuleName);
     });
 }
 

@@ -33,10 +33,10 @@ void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
         if (run.CancelRequested || m_index.empty())
             return;
         run.CurrentProject = projectNamed(ProjectName);
-        printProcedureIndex(options::sharedOptions().PrintProcedureXref ==
-                                    options::pxa_AFTER_PROJECT
-                                ? "Procedure Index for Project - " + ProjectName
-                                : "Procedure Index for Component - " + ComponentName);
+        printProcedureIndex(ProjectName, options::sharedOptions().PrintProcedureXref ==
+                                                 options::pxa_AFTER_PROJECT
+                                             ? "Procedure Index for Project - " + ProjectName
+                                             : "Procedure Index for Component - " + ComponentName);
     });
 }
 

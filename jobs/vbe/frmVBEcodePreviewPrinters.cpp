@@ -244,6 +244,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         // headers of one procedure under #If and #Else) must not push every later module in.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
+        bookmarkComponent(project.get(), project->Name(), component->Name());
         writeRtfPageHeader();
         printFormPicture(*project, *component);
         if (members.Count() > 0)
