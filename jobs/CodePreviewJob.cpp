@@ -35,20 +35,6 @@ constexpr const char* HtmlNavigationBar =
     "<a%s style=\"color:#99CCFF\">\u00E8\u00E8</a> </b></font>"
     "</p>";
 
-std::string operationName(Operation operation) {
-    switch (operation) {
-    case Operation::Printing:
-        return "Printing ";
-    case Operation::Previewing:
-        return "Previewing ";
-    case Operation::Exporting:
-        return "Exporting ";
-    case Operation::Idle:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 void CodePreview::PrintSourceCode(bool preview) {
