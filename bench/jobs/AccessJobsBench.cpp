@@ -77,6 +77,14 @@ void report(benchmark::State& state, long lines, int pages) {
                                                    benchmark::Counter::kIsRate);
 }
 
+// Argument 0 turns the procedure index off. The Access application's index is four times the
+// document's (105 modules sharing event procedure names, each listed with the pages of every
+// module that names it): without it the two exports compare the printing of code alone.
+void withoutIndex(const benchmark::State& state) {
+    if (state.range(0) == 0)
+        options::sharedOptions().PrintProcedureXref = options::pxa_NEVER;
+}
+
 void BM_ExportAccessApplication(benchmark::State& state) {
     if (!std::filesystem::exists(accessFolder)) {
         state.SkipWithError("no corpus");
@@ -89,6 +97,7 @@ void BM_ExportAccessApplication(benchmark::State& state) {
         startJobState(host::HostKind::Access);
         host::runState().AccessApplication = loaded.Access;
         options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::CurrentProject);
+        withoutIndex(state);
         options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
         jobs::frmAccessCodePreview& window = jobs::AccessCodePreview();
         window.setSavesOptionsOnUnload(false);
@@ -114,6 +123,7 @@ void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
         startJobState(host::HostKind::VBE);
         host::runState().HostVBE = loaded.VBE;
         options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::AllProjects);
+        withoutIndex(state);
         options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
         jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
         window.setSavesOptionsOnUnload(false);
@@ -129,8 +139,17 @@ void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ExportAccessApplication)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportAccessApplication)
+    ->ArgName("index")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ExportDocumentOfSimilarSize)
+    ->ArgName("index")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
