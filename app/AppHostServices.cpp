@@ -2,6 +2,8 @@
 
 #include "composition/IndenterOptions.h"
 #include "options/clsOptions.h"
+#include "selection/frmAccessCustomSelection.h"
+#include "selection/frmVBECustomSelection.h"
 
 namespace quillon::app {
 
@@ -19,6 +21,17 @@ void AppHostServices::loadKeywords() {
 
 bool AppHostServices::readTraceOption() {
     return options::readTraceOption();
+}
+
+platform::Window* AppHostServices::customSelectionWindow(host::HostKind kind) {
+    if (kind == host::HostKind::Access) {
+        selection::frmAccessCustomSelection& window = selection::AccessCustomSelection();
+        window.setSavesOptionsOnUnload(false);
+        return &window;
+    }
+    selection::frmVBECustomSelection& window = selection::VBECustomSelection();
+    window.setSavesOptionsOnUnload(false);
+    return &window;
 }
 
 } // namespace quillon::app

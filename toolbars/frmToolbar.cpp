@@ -5,6 +5,7 @@
 #include "jobs/access/frmAccessCodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
+#include "selection/CustomSelection.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace quillon::toolbars {
 namespace {
 
 constexpr const char* Module = "frmToolbar";
-constexpr int CustomSelection = 6;
+constexpr int CustomSelection = selection::PrintWhatCustomSelection;
 
 class NullView final : public ToolbarView {
     void moveTo(int, int) override {}
@@ -96,10 +97,17 @@ void frmToolbar::cboPrintWhat_Click(int index) {
         m_listIndex = index;
         const int code = Entries[static_cast<std::size_t>(index)].Code;
         options::sharedOptions().PrintWhat = code;
+        selection::SelectionWindow* window = selection::customSelectionWindow();
         if (m_commands.SelectionChanged)
             m_commands.SelectionChanged();
-        if (code == CustomSelection && m_commands.ShowSelectionTree)
+        else if (window)
+            window->SelectionChanged();
+        if (code != CustomSelection)
+            return;
+        if (m_commands.ShowSelectionTree)
             m_commands.ShowSelectionTree();
+        else if (window)
+            window->LoadCustomSelectionTreeview();
     });
 }
 
@@ -115,12 +123,19 @@ void frmToolbar::whenIdle(const std::function<void()>& show) {
 
 void frmToolbar::cmdOptions_Click() {
     platform::ErrorTrace trace(Module, "cmdOptions_Click");
-    trace.runVoid([&] { whenIdle(m_commands.ShowOptions); });
+    trace.runVoid([&] {
+        whenIdle(m_commands.ShowOptions ? m_commands.ShowOptions : [] {
+            selection::selectionCommands().showOptionsDialog();
+        });
+    });
 }
 
 void frmToolbar::cmdExport_Click() {
     platform::ErrorTrace trace(Module, "cmdExport_Click");
-    trace.runVoid([&] { whenIdle(m_commands.ShowExport); });
+    trace.runVoid([&] {
+        whenIdle(m_commands.ShowExport ? m_commands.ShowExport
+                                       : [] { selection::selectionCommands().showExportDialog(); });
+    });
 }
 
 void frmToolbar::startJob(bool preview) {

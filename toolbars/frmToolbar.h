@@ -24,8 +24,9 @@ public:
     virtual void setTopmost() = 0;
 };
 
-// What the toolbar opens that belongs to other parts of the program; the program that shows the
-// toolbar sets these. A command left empty does nothing.
+// What the toolbar opens that belongs to other parts of the program. A command left empty takes
+// the program's own: the dialogs of selection::selectionCommands(), the custom selection window
+// of the run state; help and about then do nothing.
 struct ToolbarCommands {
     // The options and export dialogs, modeless.
     std::function<void()> ShowOptions;

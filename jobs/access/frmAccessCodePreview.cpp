@@ -109,9 +109,8 @@ std::string frmAccessCodePreview::preCheck(PrintWhatCode code, platform::ErrorTr
             selection::selectionState().SelectedNodes;
         nodes.clear();
         trace.Checkpoint("Load custom selection nodes to print");
-        if (auto* source =
-                dynamic_cast<selection::CustomSelectionSource*>(run.CustomSelectionWindow))
-            source->LoadCustomSelectionComponentsToPrint();
+        if (selection::SelectionWindow* window = selection::customSelectionWindow())
+            window->LoadCustomSelectionComponentsToPrint();
         return nodes.empty() ? "There are no nodes selected to process.\r"
                                "Please select some nodes in the custom explorer window to process"
                              : std::string();

@@ -61,10 +61,17 @@ std::vector<std::string> codeOf(const std::vector<std::string>& lines) {
 }
 
 // The Access custom selection window, as far as the print job asks it.
-class FakeSelectionWindow : public platform::Window, public selection::CustomSelectionSource {
+class FakeSelectionWindow : public platform::Window, public selection::SelectionWindow {
 public:
     std::string_view windowName() const override { return "frmAccessCustomSelection"; }
     void showModal(platform::Window*) override {}
+    void LoadCustomSelectionTreeview() override {}
+    void SelectionChanged() override {}
+    // Ticks no member: an Access module prints whole all the same.
+    bool isMemberSelected(const host::model::VBComponent&, const codemodel::Member*,
+                          codemodel::MemberKind, std::string_view) override {
+        return false;
+    }
     void LoadCustomSelectionComponentsToPrint() override {
         for (const std::string& key : Keys)
             selection::selectionState().SelectedNodes.push_back(

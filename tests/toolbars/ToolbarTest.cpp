@@ -6,6 +6,7 @@
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
 #include "options/registry/Registry.h"
+#include "selection/CustomSelection.h"
 #include "surface/Document.h"
 #include "tests/support/HeadlessHost.h"
 #include "tests/support/TemporaryFolder.h"
@@ -75,6 +76,7 @@ protected:
     void TearDown() override {
         toolbars::releaseFloatingToolbar();
         frmToolbar::setViewFactory({});
+        selection::setSelectionCommands(nullptr);
         jobs::releaseAccessCodePreview();
         jobs::progressWindow().unload();
         jobs::indexProgressWindow().unload();
@@ -142,13 +144,44 @@ TEST_F(Toolbar, draggingTheGripMovesTheWindowAndThePositionOutlivesTheRun) {
     EXPECT_EQ(reloaded.MainWindowTop, 285);
 }
 
+// The custom selection window of the run state, counting what the toolbar asks of it.
+class CountingSelectionWindow : public platform::Window, public selection::SelectionWindow {
+public:
+    CountingSelectionWindow(int& changes, int& rebuilds)
+        : m_changes(changes)
+        , m_rebuilds(rebuilds) {}
+    std::string_view windowName() const override { return "frmAccessCustomSelection"; }
+    void showModal(platform::Window*) override {}
+    void LoadCustomSelectionTreeview() override { ++m_rebuilds; }
+    void SelectionChanged() override { ++m_changes; }
+    void LoadCustomSelectionComponentsToPrint() override {}
+    bool isMemberSelected(const host::model::VBComponent&, const codemodel::Member*,
+                          codemodel::MemberKind, std::string_view) override {
+        return true;
+    }
+
+private:
+    int& m_changes;
+    int& m_rebuilds;
+};
+
+// The dialogs the program installs, counted.
+class CountingCommands : public selection::SelectionCommands {
+public:
+    explicit CountingCommands(int& dialogs)
+        : m_dialogs(dialogs) {}
+    void showExportDialog() override { ++m_dialogs; }
+    void showOptionsDialog() override { ++m_dialogs; }
+
+private:
+    int& m_dialogs;
+};
+
 TEST_F(Toolbar, choosingAnEntrySetsTheOptionAndCustomSelectionRebuildsTheTree) {
     int changes = 0;
     int rebuilds = 0;
-    toolbars::ToolbarCommands commands;
-    commands.SelectionChanged = [&] { ++changes; };
-    commands.ShowSelectionTree = [&] { ++rebuilds; };
-    toolbar().setCommands(commands);
+    CountingSelectionWindow window(changes, rebuilds);
+    host::runState().CustomSelectionWindow = &window;
     toolbar().Show(nullptr);
 
     const struct {
@@ -181,10 +214,7 @@ TEST_F(Toolbar, previewStartsTheAccessJobOfTheChoice) {
 
 TEST_F(Toolbar, whileAJobRunsDialogsAndASecondJobAreRefusedWithAWarning) {
     int dialogs = 0;
-    toolbars::ToolbarCommands commands;
-    commands.ShowOptions = [&] { ++dialogs; };
-    commands.ShowExport = [&] { ++dialogs; };
-    toolbar().setCommands(commands);
+    selection::setSelectionCommands(std::make_shared<CountingCommands>(dialogs));
     toolbar().Show(nullptr);
 
     toolbar().cmdOptions_Click();
@@ -210,6 +240,7 @@ TEST_F(Toolbar, whileAJobRunsDialogsAndASecondJobAreRefusedWithAWarning) {
         EXPECT_EQ(host::runState().CurrentOperation, c.Running);
         EXPECT_EQ(jobs::AccessCodePreview().LastJobOutcome(), jobs::JobOutcome::Refused);
     }
+    host::runState().CurrentOperation = host::Operation::Idle;
 }
 
 } // namespace
