@@ -32,22 +32,22 @@ void showPlain(const std::string& text) {
     show(text, platform::MessageIcon::None, false);
 }
 
-std::string inProgressText(host::Operation operation, std::string_view ending) {
-    std::string text;
+std::string operationName(host::Operation operation) {
     switch (operation) {
     case host::Operation::Printing:
-        text = "Printing ";
-        break;
+        return "Printing ";
     case host::Operation::Previewing:
-        text = "Previewing ";
-        break;
+        return "Previewing ";
     case host::Operation::Exporting:
-        text = "Exporting ";
-        break;
+        return "Exporting ";
     case host::Operation::Idle:
         break;
     }
-    return text.append(ending);
+    return {};
+}
+
+std::string inProgressText(host::Operation operation, std::string_view ending) {
+    return operationName(operation).append(ending);
 }
 
 void showInProgress(host::Operation operation, std::string_view ending) {

@@ -18,6 +18,9 @@ void showWarning(const std::string& text);
 void showError(const std::string& text);
 // A box with only an OK button and no icon.
 void showPlain(const std::string& text);
+// The start of the warnings that refuse a second job: "Printing ", "Previewing ", "Exporting "
+// (empty when idle).
+std::string operationName(host::Operation operation);
 
 // The endings of the refusal of a command while a job runs: the print, preview and export
 // requests say " is in progress progress", the options commands " is in progress".
