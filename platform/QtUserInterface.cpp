@@ -170,6 +170,62 @@ std::optional<std::string> QtUserInterface::chooseProgram(const std::string& for
     return program.toStdString();
 }
 
+QStringList qtNameFilters(const std::vector<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& filter : filters) {
+        QString description = QString::fromStdString(filter.Description).trimmed();
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open >= 0)
+                description = description.left(open).trimmed();
+        }
+        QStringList patterns;
+        for (const std::string& pattern : filter.Patterns)
+            patterns << (pattern == "*.*" ? QStringLiteral("*") : QString::fromStdString(pattern));
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        list << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return list;
+}
+
+std::optional<FileDialogAnswer> QtUserInterface::fileDialog(const FileDialogRequest& request) {
+    QWidget* owner = request.Owner ? QWidget::find(static_cast<WId>(request.Owner)) : nullptr;
+    QFileDialog dialog(owner, QString::fromStdString(request.Title),
+                       QString::fromStdString(request.Folder));
+    const bool save = request.Mode == FileDialogMode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.FileMustExist && !save ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+    const QStringList filters = qtNameFilters(request.Filters);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!request.FileName.empty())
+        dialog.selectFile(QString::fromStdString(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileDialogAnswer answer;
+    answer.Path = dialog.selectedFiles().first().toStdString();
+    answer.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer.FilterIndex < 1)
+        answer.FilterIndex = request.FilterIndex;
+    return answer;
+}
+
+std::optional<std::string> QtUserInterface::folderDialog(const std::string& title,
+                                                         const std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(folder),
+        QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
+}
+
 void installQtEventPump() {
     setEventPump([] { QCoreApplication::processEvents(); });
 }

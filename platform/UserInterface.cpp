@@ -159,6 +159,26 @@ void HeadlessUserInterface::writeProgressLine(const std::string& text) {
     m_progressWidth = width;
 }
 
+std::optional<FileDialogAnswer>
+HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    if (m_fileAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> HeadlessUserInterface::folderDialog(const std::string& title,
+                                                               const std::string& folder) {
+    m_folderDialogs.emplace_back(title, folder);
+    if (m_folderAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_folderAnswers.front());
+    m_folderAnswers.pop_front();
+    return answer;
+}
+
 std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {
     auto program = std::move(m_program);
     m_program.reset();
