@@ -1,5 +1,6 @@
 #include "jobs/JobMessages.h"
 
+#include "host/RunState.h"
 #include "platform/Version.h"
 
 namespace quillon::jobs {
@@ -30,6 +31,25 @@ void showError(const std::string& text) {
 
 void showPlain(const std::string& text) {
     show(text, platform::MessageIcon::None, false);
+}
+
+bool refuseWhileBusy(std::string_view ending) {
+    std::string text;
+    switch (host::runState().CurrentOperation) {
+    case host::Operation::Idle:
+        return false;
+    case host::Operation::Printing:
+        text = "Printing ";
+        break;
+    case host::Operation::Previewing:
+        text = "Previewing ";
+        break;
+    case host::Operation::Exporting:
+        text = "Exporting ";
+        break;
+    }
+    showWarning(text.append(ending));
+    return true;
 }
 
 } // namespace quillon::jobs

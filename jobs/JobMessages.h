@@ -3,6 +3,7 @@
 #include "platform/UserInterface.h"
 
 #include <string>
+#include <string_view>
 
 // The message boxes of the print jobs, titled with the application's title.
 namespace quillon::jobs {
@@ -16,5 +17,9 @@ void showWarning(const std::string& text);
 void showError(const std::string& text);
 // A box with only an OK button and no icon.
 void showPlain(const std::string& text);
+
+// While a job runs, the refusal of a command that must wait for it: a warning naming the
+// operation ("Printing ", "Previewing ", "Exporting ") followed by ending; true then.
+bool refuseWhileBusy(std::string_view ending);
 
 } // namespace quillon::jobs
