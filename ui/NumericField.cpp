@@ -17,12 +17,12 @@ NumericField::NumericField(int decimals, QWidget* parent)
 }
 
 void NumericField::stepBy(int steps) {
-    if (!spin) {
+    if (!OnSpin) {
         QDoubleSpinBox::stepBy(steps);
         return;
     }
     for (int i = 0; i < std::abs(steps); ++i)
-        spin(steps > 0);
+        OnSpin(steps > 0);
 }
 
 // Both buttons stay active at the limits: spinning past one beeps.
@@ -32,14 +32,14 @@ QAbstractSpinBox::StepEnabled NumericField::stepEnabled() const {
 
 void NumericField::focusOutEvent(QFocusEvent* event) {
     QDoubleSpinBox::focusOutEvent(event);
-    if (leave)
-        leave();
+    if (OnLeave)
+        OnLeave();
 }
 
 void NumericField::keyPressEvent(QKeyEvent* event) {
     QDoubleSpinBox::keyPressEvent(event);
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && leave)
-        leave();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OnLeave)
+        OnLeave();
 }
 
 } // namespace quillon::ui

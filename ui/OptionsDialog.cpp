@@ -192,8 +192,8 @@ QWidget* OptionsDialog::make(C control) {
         field->setRange(numeric->Minimum, numeric->Maximum);
         field->setSingleStep(numeric->Increment);
         field->setMaximumWidth(numeric->Decimals > 0 ? 72 : 64);
-        field->spin = [this, control](bool up) { m_form.userSpin(control, up); };
-        field->leave = [this, control] { m_form.userLeave(control); };
+        field->OnSpin = [this, control](bool up) { m_form.userSpin(control, up); };
+        field->OnLeave = [this, control] { m_form.userLeave(control); };
         QObject::connect(field, &QDoubleSpinBox::textChanged, [this, control](const QString& t) {
             m_form.userType(control, t.toStdString());
         });
