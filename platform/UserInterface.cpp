@@ -166,6 +166,8 @@ HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
         return std::nullopt;
     auto answer = std::move(m_fileAnswers.front());
     m_fileAnswers.pop_front();
+    if (answer && answer->FilterIndex == KeepFilterIndex)
+        answer->FilterIndex = request.FilterIndex;
     return answer;
 }
 

@@ -168,6 +168,10 @@ public:
     void presetFileDialog(std::optional<FileDialogAnswer> answer) {
         m_fileAnswers.push_back(std::move(answer));
     }
+    // The path the next file dialog answers with, in the filter the dialog was shown with.
+    void presetFilePath(std::string path) {
+        presetFileDialog(FileDialogAnswer{std::move(path), KeepFilterIndex});
+    }
     void presetFolder(std::optional<std::string> folder) {
         m_folderAnswers.push_back(std::move(folder));
     }
@@ -191,6 +195,7 @@ private:
     MousePointer m_pointer = MousePointer::Default;
     std::deque<PrintSetup> m_printSetups;
     std::vector<PrintDialogRequest> m_printDialogs;
+    static constexpr int KeepFilterIndex = 0;
     std::deque<std::optional<FileDialogAnswer>> m_fileAnswers;
     std::vector<FileDialogRequest> m_fileDialogs;
     std::deque<std::optional<std::string>> m_folderAnswers;

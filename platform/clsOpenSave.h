@@ -19,11 +19,13 @@ inline constexpr std::int32_t FlagFileMustExist = 0x1000;
 // properties before showing and read after. Filters are pairs of a description and its
 // patterns, all separated by "|" ("All Files (*.*)|*.*|Text File (*.txt)|*.txt"); a pattern
 // may list several, separated by ";".
+// The error a cancelled dialog raises when CancelError is set ("Cancel was selected"); callers
+// take it as a silent cancel.
+inline constexpr int ErrCancelSelected = 32755;
+
 class clsOpenSave {
 public:
-    // The error a cancelled dialog raises when CancelError is set; callers take it as a silent
-    // cancel.
-    static constexpr int ErrCancel = 32755;
+    static constexpr int ErrCancel = ErrCancelSelected;
 
     bool CancelError = false;
     // Added (without its leading full stop) to a name chosen without an extension.
