@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/RunState.h"
 #include "platform/UserInterface.h"
 
 #include <string>
@@ -17,6 +18,9 @@ void showWarning(const std::string& text);
 void showError(const std::string& text);
 // A box with only an OK button and no icon.
 void showPlain(const std::string& text);
+// The start of the warnings that refuse a second job: "Printing ", "Previewing ", "Exporting "
+// (empty when idle).
+std::string operationName(host::Operation operation);
 
 // While a job runs, the refusal of a command that must wait for it: a warning naming the
 // operation ("Printing ", "Previewing ", "Exporting ") followed by ending; true then.
