@@ -71,6 +71,7 @@ private:
     void indentStatements(std::string_view text, int width, std::string& line);
     void applyStatement(std::string_view statement, bool firstOfLine);
     void finishLine();
+    int blanksFor(int level, int width) const;
     static void indented(std::string& line, std::string_view code, int blanks,
                          std::string_view comment = {}, int gap = 0);
 
@@ -81,11 +82,14 @@ private:
     bool m_inTypeBlock = false;
     bool m_inIfContinuation = false;
     bool m_commentsWithCode = true;
+    int m_maxIndent = UnlimitedIndent;
     KeywordList m_indentKeywords;
     KeywordList m_outdentKeywords;
     KeywordList m_procStartKeywords;
     KeywordList m_procEndKeywords;
-    // The line being indented, and the code of an If header, kept to reuse their storage.
+    // The line as given, the line being indented, and the code of an If header, kept to reuse
+    // their storage.
+    std::string m_source;
     std::string m_line;
     std::string m_code;
 };
