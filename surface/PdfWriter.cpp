@@ -1,6 +1,7 @@
 #include "surface/PdfWriter.h"
 
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "surface/PagePainter.h"
 #include "surface/PrintSurface.h"
 #include "surface/Units.h"
@@ -10,7 +11,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -80,12 +80,13 @@ void ConvertDocument(const PrintSurface& surface, const std::string& file) {
     if (document.pageCount() == 0)
         raiseError(ErrInvalidProcedureCall, "The document has no pages to convert");
     const QString path = QString::fromStdString(file);
-    const auto cannotWrite = [&](const QString& reason) {
-        raiseError(ErrFileAccess,
-                   "Cannot write the PDF file '" + file + "': " + reason.toStdString());
+    const auto cannotWrite = [&](const std::string& where, const std::string& reason) {
+        raiseError(ErrFileAccess, "Cannot write the PDF file '" + where + "': " + reason);
     };
-    if (QFileInfo(path).isDir())
-        cannotWrite(QStringLiteral("it is a folder"));
+    // Opened first, so an unwritable place fails before the pages are made.
+    platform::OutputFile output;
+    if (!output.open(file))
+        cannotWrite(output.error().Path, output.error().Reason);
     // The PDF is made in memory and written in one piece: the PDF engine's many small buffers
     // then reuse memory instead of returning it to the system page after page.
     QBuffer pdf;
@@ -93,16 +94,11 @@ void ConvertDocument(const PrintSurface& surface, const std::string& file) {
     std::string error;
     if (!writePdf(document, pdf, PdfOptions{QFileInfo(path).completeBaseName().toStdString()},
                   &error))
-        cannotWrite(QString::fromStdString(error));
-    QSaveFile output(path);
-    if (!output.open(QIODevice::WriteOnly))
-        cannotWrite(output.errorString());
-    if (output.write(pdf.data()) != pdf.data().size()) {
-        output.cancelWriting();
-        cannotWrite(output.errorString());
-    }
-    if (!output.commit())
-        cannotWrite(output.errorString());
+        cannotWrite(file, error);
+    if (!output.write(std::string_view(pdf.data().constData(),
+                                       static_cast<std::size_t>(pdf.data().size()))) ||
+        !output.commit())
+        cannotWrite(output.error().Path, output.error().Reason);
 }
 
 } // namespace quillon::surface
