@@ -14,6 +14,7 @@
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/OutputFile.h"
 #include "platform/Unicode.h"
 #include "surface/PagePainter.h"
 
@@ -363,6 +364,7 @@ std::string pageFileName(const std::string& folder, int page, int pageCount) {
     return (std::filesystem::path(folder) / ("page-" + number + ".png")).string();
 }
 
+// The pictures replace an earlier preview's of the same names together, once all are made.
 bool writePages(const surface::Document& document, const std::string& folder, int dpi) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -370,15 +372,22 @@ bool writePages(const surface::Document& document, const std::string& folder, in
         std::cerr << "quillon: " << folder << ": " << error.message() << "\n";
         return false;
     }
+    platform::OutputSet pages;
+    std::string png;
     for (int page = 1; page <= document.pageCount(); ++page) {
         std::string why;
         const std::string file = pageFileName(folder, page, document.pageCount());
-        if (!surface::savePagePng(document, page, dpi, file, &why)) {
+        if (!surface::pagePng(document, page, dpi, png, &why)) {
             std::cerr << "quillon: " << file << ": " << why << "\n";
             return false;
         }
+        if (!pages.write(file, png))
+            break;
     }
-    return true;
+    if (pages.error().Reason.empty() && pages.commit())
+        return true;
+    std::cerr << "quillon: " << pages.error().Path << ": " << pages.error().Reason << "\n";
+    return false;
 }
 
 // The options of this run: the stored ones, the settings given, then what the command asks.
@@ -528,14 +537,19 @@ int defaultPrintWhat(const JobRequest& request) {
     return static_cast<int>(PrintWhatCode::AllProjects);
 }
 
+// A batch goes on without what could not be read; the exit code still says that it failed.
+int withLoadFailures(int exitCode, const host::providers::LoadedHost& loaded) {
+    if (exitCode == ExitOk && !loaded.Errors.empty())
+        return ExitFailed;
+    return exitCode;
+}
+
 int runJobCommand(const JobRequest& request, JobMode mode) {
     const host::providers::LoadedHost loaded = loadDocuments(request.Files, request.Load);
     for (const auto& warning : loaded.Warnings)
         std::cerr << "quillon: " << warning.Message << "\n";
     for (const auto& error : loaded.Errors)
         std::cerr << "quillon: " << error.Message << "\n";
-    if (!loaded.Errors.empty())
-        return ExitFailed;
     if (loaded.Access) {
         std::cerr << "quillon: folders of Access text exports cannot be printed yet: this "
                      "version prints the code of Office documents and of modules exported from "
@@ -544,7 +558,8 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
     }
     const auto projects = loaded.VBE->VBProjects();
     if (projects->Count() == 0) {
-        std::cerr << "quillon: no VBA project in what was given\n";
+        if (loaded.Errors.empty())
+            std::cerr << "quillon: no VBA project in what was given\n";
         return ExitFailed;
     }
     // The jobs pass over them in silence; a script's user should know why code is missing.
@@ -553,7 +568,7 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
             std::cerr << "quillon: project " << projects->Item(i)->Name() << " ("
                       << projects->Item(i)->Filename()
                       << ") is locked for viewing; its code is not printed\n";
-    return runLoaded(loaded, request, mode);
+    return withLoadFailures(runLoaded(loaded, request, mode), loaded);
 }
 
 } // namespace quillon::app

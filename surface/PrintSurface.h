@@ -374,7 +374,9 @@ public:
     // in ExportFormat as it is finished, and EndDoc completes the file (see ExportWriter). An
     // export that cannot be written raises the Error event (FileNotWritable, the file and the
     // reason in ErrorDescription) and stops; the document itself goes on. KillDoc removes what
-    // was written.
+    // was written, and so does discardExport, which leaves the document as it is (a job that
+    // failed or was cancelled, whose output must not replace an earlier one).
+    void discardExport();
     const std::string& ExportFile() const { return m_exportFile; }
     void setExportFile(const std::string& path) { m_exportFile = path; }
     surface::ExportFormat ExportFormat() const { return m_exportFormat; }

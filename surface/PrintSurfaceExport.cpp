@@ -29,6 +29,12 @@ void PrintSurface::finishExport() {
     m_export.reset();
 }
 
+void PrintSurface::discardExport() {
+    if (m_export)
+        m_export->cancel();
+    m_export.reset();
+}
+
 // The export stops and takes back what it wrote; the document goes on without it.
 void PrintSurface::exportFailed() {
     const std::string reason = m_export->errorText();

@@ -106,6 +106,7 @@ void frmVBEcodePreview::PrintSourceCode(bool preview) {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintSourceCode");
     bool aborted = false;
     m_outcome = JobOutcome::Refused;
+    m_problemsAtStart = platform::problemsTold();
     const bool completed = trace.runVoid([&] {
         try {
             if (!m_loaded)
@@ -325,8 +326,20 @@ void frmVBEcodePreview::runWork(PrintWhatCode code) {
     }
 }
 
+// A job that told of an error or refused part of its work, or was cancelled, made a document
+// that is not what was asked for.
+bool frmVBEcodePreview::jobSucceeded() const {
+    return !host::runState().CancelRequested && platform::problemsTold() == m_problemsAtStart;
+}
+
 void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
+    // Its export must not replace an earlier one.
+    const bool succeeded = jobSucceeded();
+    if (!succeeded) {
+        m_surface.discardExport();
+        run.ExportFileName.clear();
+    }
     trace.Checkpoint("EndDoc");
     m_surface.EndDoc();
     run.CurrentProject.reset();
@@ -353,7 +366,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 
 void frmVBEcodePreview::convertToPdf() {
     RunState& run = host::runState();
-    if (run.CurrentOperation != Operation::Exporting ||
+    if (run.CurrentOperation != Operation::Exporting || run.ExportFileName.empty() ||
         options::sharedOptions().ExportFormat != exporting::ExportPdf || m_surface.PageCount() < 1)
         return;
     const std::string file = run.ExportFileName;
@@ -383,8 +396,10 @@ void frmVBEcodePreview::endFailedJob(bool report) {
         m_jobRunning = false;
         progressWindow().unload();
         indexProgressWindow().unload();
-        if (m_surface.DocumentState() == surface::DocState::Open)
+        if (m_surface.DocumentState() == surface::DocState::Open) {
+            m_surface.discardExport();
             m_surface.EndDoc();
+        }
         setPointer(platform::MousePointer::Default);
         if (report) {
             run.CurrentProject.reset();
