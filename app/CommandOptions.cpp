@@ -200,8 +200,9 @@ bool parseValue(const Entry& entry, const std::string& text, OptionValue& value,
     return false;
 }
 
+// A hive that cannot be used was told already; the command did not read what it was asked for.
 bool loadStoredOptions(clsOptions& options) {
-    if (options.LoadOptions())
+    if (options.LoadOptions() && !options::RegistryProblemTold())
         return true;
     std::cerr << "quillon: the stored options could not all be read from "
               << options::RegistryHive() << "\\" << options::ProgramKey << "\n";

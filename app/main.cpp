@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
+#include "options/basRegistry.h"
 #include "platform/LargeBuffer.h"
 #include "platform/Version.h"
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         int qtArgc = 1;
         auto qt = startQt(command.Needs, qtArgc, argv);
         app::installServices(command.Needs);
+        // A registry problem is told once per command, however often the command meets it.
+        const options::RegistryReportScope registryReports;
         return command.Run(std::vector<std::string>(args.begin() + 1, args.end()));
     }
     return app::badArguments("unknown command '" + first + "'");
