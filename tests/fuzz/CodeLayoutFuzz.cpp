@@ -15,6 +15,7 @@
 #include "composition/clsDrawConnections.h"
 #include "host/RunState.h"
 #include "host/providers/ExportedModule.h"
+#include "host/providers/MemoryHost.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
