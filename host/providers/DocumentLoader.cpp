@@ -40,6 +40,7 @@ struct ReadDocument {
     OfficeHost Host = OfficeHost::Excel;
     std::shared_ptr<MemoryProject> Project;
     std::string Error;
+    std::vector<std::string> Warnings;
 };
 
 ReadDocument readDocument(const std::string& path) {
@@ -49,6 +50,8 @@ ReadDocument readDocument(const std::string& path) {
         MemoryVBE own;
         result.Project = buildMemoryProject(own, document.Project, path);
         result.Host = document.Host;
+        for (const std::string& warning : document.Project.Warnings)
+            result.Warnings.push_back(path + ": " + warning);
     } catch (const DocumentError& e) {
         result.Error = path + ": " + e.what();
     } catch (const Error& e) {
@@ -121,6 +124,8 @@ LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOption
             continue;
         }
         ReadDocument& document = documents[i];
+        for (std::string& warning : document.Warnings)
+            loaded.Warnings.push_back({path, std::move(warning)});
         if (!document.Project) {
             loaded.Errors.push_back({path, std::move(document.Error)});
             continue;
