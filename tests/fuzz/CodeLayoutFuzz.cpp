@@ -18,6 +18,7 @@
 #include "host/providers/MemoryHost.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
+#include "platform/Unicode.h"
 #include "platform/UserInterface.h"
 #include "surface/PrintSurface.h"
 #include "tests/support/DefaultOptions.h"
@@ -95,6 +96,19 @@ void printLines(const std::vector<std::string>& lines) {
     }
 }
 
+// Where the run's ink ends: the blank that ends a line may stand past the edge. The code is
+// printed in a fixed-pitch font, so each character takes an equal share of the run.
+double visibleEnd(const surface::TextRun& run, std::string_view text) {
+    const std::u32string characters = platform::toCodePoints(text);
+    std::size_t visible = characters.size();
+    while (visible > 0 && characters[visible - 1] == U' ')
+        --visible;
+    if (characters.empty())
+        return run.X;
+    return run.X +
+           run.Width * static_cast<double>(visible) / static_cast<double>(characters.size());
+}
+
 } // namespace
 
 // Fontconfig keeps what it learns of the fonts for the life of the process; LeakSanitizer
@@ -134,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const surface::PageItem& item : page.items())
             if (const auto* text = std::get_if<surface::TextRun>(&item);
                 text && text->Role == surface::RunRole::Body &&
-                text->X + text->Width > surface.AreaRight() + Tolerance)
+                visibleEnd(*text, page.text(*text)) > surface.AreaRight() + Tolerance)
                 std::abort();
     surface.setEvents(nullptr);
     run.PrintSurface = nullptr;
