@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@ namespace quillon::platform {
 namespace {
 
 constexpr int MaxLinkHops = 40;
+constexpr const char* StagingMark = ".parts-";
 constexpr int NameAttempts = 16;
 
 std::string folderOf(const std::string& path) {
@@ -355,6 +358,47 @@ void OutputFile::discard() {
 
 // ---- A set of files -------------------------------------------------------------------------
 
+namespace {
+
+// The staging folders beside the first target that writers killed before they could commit
+// left behind (".code1.html.<pid>.parts-XXXXXX" of a process that is gone) go with their files.
+void removeAbandonedStaging(const std::string& staging) {
+    const std::string folder = folderOf(staging);
+    const std::string name = nameOf(staging);
+    const std::size_t mark = name.find(StagingMark);
+    const std::size_t pidStart = name.rfind('.', mark - 1);
+    if (mark == std::string::npos || pidStart == std::string::npos)
+        return;
+    const std::string prefix = name.substr(0, pidStart + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string candidate = entry->d_name;
+        const std::size_t at = candidate.find(StagingMark, prefix.size());
+        if (candidate == name || candidate.rfind(prefix, 0) != 0 || at == std::string::npos)
+            continue;
+        const std::string pid = candidate.substr(prefix.size(), at - prefix.size());
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            abandoned.push_back(joined(folder, candidate));
+    }
+    ::closedir(listing);
+    for (const std::string& path : abandoned) {
+        if (DIR* files = ::opendir(path.c_str())) {
+            while (const dirent* entry = ::readdir(files))
+                if (entry->d_name[0] != '.')
+                    ::unlink(joined(path, entry->d_name).c_str());
+            ::closedir(files);
+        }
+        ::rmdir(path.c_str());
+    }
+}
+
+} // namespace
+
 OutputSet::OutputSet() = default;
 
 OutputSet::~OutputSet() {
@@ -376,7 +420,10 @@ OutputFile* OutputSet::add(const std::string& target) {
             fail({target, systemReason(errno)});
             return nullptr;
         }
-        std::string pattern = joined(folder, "." + nameOf(target) + ".XXXXXX");
+        // Named after the writing process, so a later set can tell a killed writer's folder.
+        std::string pattern =
+            joined(folder, "." + nameOf(target) + "." + std::to_string(::getpid()) + StagingMark +
+                               "XXXXXX");
         if (!::mkdtemp(pattern.data())) {
             fail({target, systemReason(errno)});
             return nullptr;
@@ -448,6 +495,7 @@ bool OutputSet::commit() {
     }
     for (const std::string& path : m_removals)
         ::unlink(path.c_str());
+    removeAbandonedStaging(m_folder);
     discard();
     for (const std::string& folder : folders)
         syncFolder(folder);

@@ -84,8 +84,9 @@ private:
 // Outputs that replace their targets together: the pages of paged HTML and the pictures of an
 // HTML export. Every member is written under a temporary name in a hidden folder beside the first
 // target; commit() moves them all into place once every one is written, then removes what
-// removeOnCommit() named, then the folder. A failed or cancelled set leaves every target as it
-// was and nothing behind. A member whose target is no regular file is written to directly.
+// removeOnCommit() named, then the folder, and any such folder a killed writer of the same first
+// target left. A failed or cancelled set leaves every target as it was and nothing behind. A
+// member whose target is no regular file is written to directly.
 class OutputSet {
 public:
     OutputSet();

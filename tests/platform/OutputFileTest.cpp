@@ -225,6 +225,11 @@ TEST_F(Output, aSetWhoseWriterIsKilledLeavesTheEarlierSetWhole) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(contents(folder / "code1.html"), "old 1");
     EXPECT_EQ(contents(folder / "code2.html"), "old 2");
+    // What the killed writer staged goes with the next set's commit.
+    OutputSet next;
+    ASSERT_TRUE(next.write((folder / "code1.html").string(), "next 1"));
+    ASSERT_TRUE(next.commit());
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"code1.html", "code2.html"}));
 }
 
 } // namespace
