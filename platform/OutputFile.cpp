@@ -265,17 +265,17 @@ void OutputFile::close() {
     m_fd = -1;
 }
 
-// The new file reads and writes as the one it replaces did.
-bool OutputFile::keepOldPermissions() {
+// The new file reads and writes as the one it replaces did (a document has no use for set-id
+// bits), as far as the process may make it so: otherwise it is the process's, readable all the
+// same.
+void OutputFile::keepOldPermissions() {
     struct stat old {};
-    if (!m_replaces || ::stat(m_target.c_str(), &old) != 0)
-        return true;
-    // Both at best: without them the file is the process's, readable all the same.
-    if (::fchmod(m_fd, old.st_mode & 07777) != 0)
-        return true;
-    if (::geteuid() == 0 && ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
-        return true;
-    return true;
+    if (!m_replaces || ::stat(m_target.c_str(), &old) != 0 ||
+        ::fchmod(m_fd, old.st_mode & 0777) != 0 || ::geteuid() != 0)
+        return;
+    // Root gives the file back to its owner; should that fail, the file stays root's.
+    if (::fchown(m_fd, old.st_uid, old.st_gid) != 0)
+        return;
 }
 
 // A full disk or a failing device may show only here, once the written pages go to the disk.

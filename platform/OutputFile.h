@@ -64,7 +64,7 @@ private:
     bool fail(const std::string& path, const std::string& reason);
     bool openBeside(const std::string& folder);
     bool openNamed(const std::string& temporary);
-    bool keepOldPermissions();
+    void keepOldPermissions();
     bool linkUnnamed(std::string& temporary);
     // Staged in an OutputSet's folder: written and closed, reopened to be written over.
     bool openStaged(const std::string& target, const std::string& temporary);
