@@ -78,9 +78,10 @@ public:
     virtual void hideProgress() = 0;
 };
 
-// Problems told to the user so far in this process: error reports of the error trace, and
-// message boxes that report an error or refuse work (the critical icon, or system-modal). A job
-// compares the count at its end with the count at its start to learn whether it met one.
+// Problems told to the user so far in this process: error reports of the error trace (faults, not
+// the recoverable states a job goes on past), and message boxes that report an error or refuse
+// work (the critical icon, or system-modal). A job compares the count at its end with the count
+// at its start to learn whether it met one.
 std::uint64_t problemsTold();
 // Counts one; the error trace and every implementation's messageBox call it.
 void countProblemTold();

@@ -515,6 +515,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfinishedCase{"refusingPagedHtml", 3, "code.html", "code1.html", false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A component whose code cannot be read is told and left out, like an unreadable document of a
+// batch: the export of the rest is written.
+TEST_F(ExportJob, aComponentWhoseCodeCannotBeReadIsLeftOutAndTheRestExported) {
+    project->addComponent("modCompiled", 1, moduleText({"Gone"}))
+        ->setCodeProblem("the module's source code is missing");
+    options::sharedOptions().PrintWhat = static_cast<int>(PrintWhatCode::CurrentProject);
+    const std::string file = (folder.path() / "code.pdf").string();
+    exportTo(file, 99);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Severity, platform::SeverityRecoverable);
+    EXPECT_NE(reports[0].Description.find("source code is missing"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(hasLine(allLines(), "Public Sub Tidy()"));
+    EXPECT_EQ(opener.Opened, std::vector<std::string>{file});
+}
+
 // ---- Printing ---------------------------------------------------------------------------------
 
 class RecordingPrinter : public surface::PrinterOutput {
