@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all bootstrap build demo test test-asan bench fuzz format clean
+.PHONY: all bootstrap build demo install test test-asan bench fuzz format clean
 
 all: build
 
@@ -18,8 +19,15 @@ $(BUILD)/build.ninja:
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only the program: the demo needs none of the tests and benchmarks.
+demo: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quillon
 	@scripts/demo $(BUILD)
+
+# DESTDIR, when set, is honoured by cmake --install: make install PREFIX=/usr DESTDIR=pkg
+install: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quillon quillon_docs huepane huepane_designer
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

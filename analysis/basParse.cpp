@@ -16,6 +16,9 @@ constexpr bool isLetter(char c) {
 constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+constexpr bool isOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
 constexpr bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -52,6 +55,62 @@ std::size_t lineEndFrom(std::string_view text, std::size_t from) {
     return end == std::string_view::npos ? text.size() : end;
 }
 
+// The end of the number that starts with a digit at start: its digits, a fraction, an exponent
+// (E or D, with an optional sign) and a type suffix, as VBA writes them: 1.5E+3, 2.5#, 7&.
+std::size_t numberEnd(std::string_view text, std::size_t start) {
+    const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\r'; };
+    std::size_t i = start;
+    const auto digits = [&] {
+        while (isDigit(at(i)))
+            ++i;
+    };
+    digits();
+    if (at(i) == '.' && isDigit(at(i + 1))) {
+        ++i;
+        digits();
+    }
+    const char e = upperAscii(at(i));
+    if (e == 'E' || e == 'D') {
+        const std::size_t sign = at(i + 1) == '+' || at(i + 1) == '-' ? 1 : 0;
+        if (isDigit(at(i + 1 + sign))) {
+            i += 1 + sign;
+            digits();
+        }
+    }
+    if (std::string_view("!#@%&^").find(at(i)) != std::string_view::npos)
+        ++i;
+    return i;
+}
+
+// The end of a date literal (#1/2/2003#, #12:30:00 PM#) that starts at start; start when none
+// does. A file number (Print #1, x) is none: no closing # follows the digits and separators.
+std::size_t dateLiteralEnd(std::string_view text, std::size_t start) {
+    if (start + 1 >= text.size() || !isDigit(text[start + 1]))
+        return start;
+    for (std::size_t i = start + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#')
+            return i + 1;
+        const bool allowed = isDigit(c) || c == '/' || c == '-' || c == ':' || c == '.' ||
+                             c == ' ' ||
+                             std::string_view("AaPpMm").find(c) != std::string_view::npos;
+        if (!allowed)
+            return start;
+    }
+    return start;
+}
+
+// Words of the language that the keyword table lacks but that print as keywords.
+bool isLanguageKeyword(std::string_view word) {
+    constexpr std::string_view Optional = "optional";
+    if (word.size() != Optional.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (static_cast<char>(word[i] | 0x20) != Optional[i])
+            return false;
+    return true;
+}
+
 // One pass per token; false after an overflow, which has been reported. The tokens are the
 // characters of GetNextChar; the scan goes by bytes, which is the same thing wherever a token is
 // made of ASCII characters, since no byte of a longer character is ASCII.
@@ -81,17 +140,21 @@ bool tokenize(std::string_view text, std::string_view line, std::vector<std::str
                 while (isWordChar(byteAt(i)));
             }
         } else if (isDigit(c)) {
-            do
-                ++i;
-            while (isDigit(byteAt(i)));
+            i = numberEnd(text, i);
         } else if (c == '&') {
             ++i;
-            // Only an upper-case H makes a hexadecimal literal.
+            // Only an upper-case H or O makes a hexadecimal or octal literal.
             if (byteAt(i) == 'H') {
                 do
                     ++i;
                 while (isHexDigit(byteAt(i)) || byteAt(i) == '&');
+            } else if (byteAt(i) == 'O') {
+                do
+                    ++i;
+                while (isOctalDigit(byteAt(i)) || byteAt(i) == '&');
             }
+        } else if (c == '#' && dateLiteralEnd(text, i) != i) {
+            i = dateLiteralEnd(text, i);
         } else if (c == '\'') {
             i = lineEndFrom(text, i);
         } else if (c == '"') {
@@ -226,11 +289,12 @@ TokenClass classifyToken(std::string_view token, std::string_view previous) {
         return TokenClass::Comment;
     if (first == '"')
         return TokenClass::StringLiteral;
-    if (isDigit(first) || first == '&')
+    // A date literal starts with "#" and a digit; a lone "#" starts a directive.
+    if (isDigit(first) || first == '&' || (first == '#' && token.size() > 1 && isDigit(token[1])))
         return TokenClass::Constant;
     if (!isLetter(first) && first != '_' && first != '#')
         return TokenClass::Symbol;
-    if (previous != "." && previous != "!" && IsKeyword(token))
+    if (previous != "." && previous != "!" && (IsKeyword(token) || isLanguageKeyword(token)))
         return TokenClass::Keyword;
     if (token == "#")
         return TokenClass::ConditionalHash;

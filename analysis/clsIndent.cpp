@@ -52,6 +52,24 @@ bool startsStatement(std::string_view statement, std::string_view keyword) {
     return next == ' ' || next == ':';
 }
 
+// A named argument ("Type:=wdLine") can begin only a continuation line; its name may be a block
+// keyword, but it opens nothing.
+bool startsWithNamedArgument(std::string_view statement) {
+    std::size_t i = 0;
+    const auto nameChar = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || u >= 0x80;
+    };
+    while (i < statement.size() && nameChar(statement[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    while (i < statement.size() && isBlank(statement[i]))
+        ++i;
+    return statement.substr(i, 2) == ":=";
+}
+
 bool endsWithContinuation(std::string_view text) {
     const std::string_view t = trimmed(text);
     return t.size() >= 2 && t[t.size() - 2] == ' ' && t.back() == '_';
@@ -157,6 +175,8 @@ bool clsIndent::Initialise() {
 
 bool clsIndent::Reset() {
     m_currentIndent = 0;
+    m_branchLevels.clear();
+    m_commentContinued = false;
     m_prevLineContinued = false;
     return true;
 }
@@ -183,6 +203,11 @@ void clsIndent::checkStatement(std::string_view statement, int& indentNext, int&
     indentNext = 0;
     outdentThis = 0;
     const std::string_view t = trimmed(statement);
+    if (startsWithNamedArgument(t)) {
+        if (m_inIfContinuation)
+            checkIfHeader(t, indentNext);
+        return;
+    }
     // Inside a Type or Enum block the members are names, never block keywords.
     if (!m_inTypeBlock) {
         m_indentKeywords.forEachStarting(t, [&](std::string_view) { ++indentNext; });
@@ -236,9 +261,30 @@ void clsIndent::applyStatement(std::string_view statement, bool firstOfLine) {
     checkStatement(statement, indentNext, outdentThis, procStart, firstProcLine);
     if (firstOfLine) {
         m_currentIndent = std::max(0, m_currentIndent - outdentThis);
+        if (!m_inTypeBlock)
+            alignConditionalBranch(trimmed(statement));
         m_pendingIndent += indentNext;
     } else {
         m_pendingIndent += indentNext - outdentThis;
+    }
+}
+
+// Each branch of #If ... #Else starts at the level of its #If: the branches are alternatives, so
+// one that opens a block without closing it (a procedure declared once per branch, sharing one
+// body) must not push the next branch and all that follows one level deeper.
+void clsIndent::alignConditionalBranch(std::string_view statement) {
+    const auto directive = [&](std::string_view word) { return startsStatement(statement, word); };
+    if (directive("#If")) {
+        m_branchLevels.push_back(m_currentIndent);
+    } else if (directive("#ElseIf") || directive("#Else")) {
+        if (!m_branchLevels.empty())
+            m_currentIndent = m_branchLevels.back();
+    } else if ((directive("#End If") || directive("#EndIf")) && !m_branchLevels.empty()) {
+        // The #End If lines up with its #If; the code after it keeps the level its last branch
+        // left.
+        m_pendingIndent += m_currentIndent - m_branchLevels.back();
+        m_currentIndent = m_branchLevels.back();
+        m_branchLevels.pop_back();
     }
 }
 
@@ -290,6 +336,12 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
     in.assign(text);
     in += ' ';
     std::string& s = m_line;
+    // A comment that ends with " _" goes on over the next line, which is all comment.
+    if (m_commentContinued) {
+        m_commentContinued = endsWithContinuation(in);
+        indentComment(in, width, line);
+        return;
+    }
     s.clear();
     s.reserve(in.size());
     std::size_t start = 0;
@@ -323,13 +375,9 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
         }
         const std::size_t comment = s.size();
         s.append(in, i, std::string::npos);
+        m_commentContinued = endsWithContinuation(s);
         if (comment == 0) {
-            // A line that holds only a comment.
-            const int level = m_currentIndent;
-            indented(line, s,
-                     m_commentsWithCode ? blanksFor(level, width)
-                     : level > 0        ? blanksFor(1, width)
-                                        : 0);
+            indentComment(s, width, line);
             return;
         }
         applyStatement(std::string_view(s).substr(start, comment - start), firstStatement);
@@ -346,6 +394,15 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
         blanksFor(m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent, width);
     m_prevLineContinued = endsWithContinuation(s);
     indented(line, s, blanks);
+}
+
+// A line that holds only a comment.
+void clsIndent::indentComment(std::string_view comment, int width, std::string& line) const {
+    const int level = m_currentIndent;
+    const int blanks = m_commentsWithCode ? blanksFor(level, width)
+                       : level > 0        ? blanksFor(1, width)
+                                          : 0;
+    indented(line, comment, blanks);
 }
 
 // The blanks of a level, no more than the cap: levels beyond it print at the cap's column.

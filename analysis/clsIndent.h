@@ -70,6 +70,8 @@ private:
     void checkIfHeader(std::string_view statement, int& indentNext);
     void indentStatements(std::string_view text, int width, std::string& line);
     void applyStatement(std::string_view statement, bool firstOfLine);
+    void alignConditionalBranch(std::string_view statement);
+    void indentComment(std::string_view comment, int width, std::string& line) const;
     void finishLine();
     int blanksFor(int level, int width) const;
     static void indented(std::string& line, std::string_view code, int blanks,
@@ -83,6 +85,10 @@ private:
     bool m_inIfContinuation = false;
     bool m_commentsWithCode = true;
     int m_maxIndent = UnlimitedIndent;
+    // The level of each #If being read, innermost last.
+    std::vector<int> m_branchLevels;
+    // The line before ended in a comment continued with " _".
+    bool m_commentContinued = false;
     KeywordList m_indentKeywords;
     KeywordList m_outdentKeywords;
     KeywordList m_procStartKeywords;

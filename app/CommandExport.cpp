@@ -3,11 +3,11 @@
 
 namespace quillon::app {
 
-int runExport(const std::vector<std::string>& args) {
+int runExport(const ParsedCommand& command) {
     JobRequest request;
     std::string error;
-    if (!parseJobArguments(args, JobMode::Export, request, error))
-        return badArguments("export: " + error);
+    if (!parseJobArguments(command, JobMode::Export, request, error))
+        return badArguments(error, command.spec().Name);
     return runJobCommand(request, JobMode::Export);
 }
 

@@ -25,68 +25,36 @@ struct IndentArguments {
     // The stored options when not given.
     std::optional<int> TabSize;
     std::optional<int> CommentsIndentStyle;
+    // Without a byte-order mark: UTF-8 when the text is, else this code page.
     int CodePage = 1252;
 };
 
 constexpr int MaxTabSize = 32;
 
-std::optional<int> integerIn(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// Reads "--name value" or "--name=value" at args[i]; advances i past what it used.
-std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
-                                       std::string_view name, bool& missing) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return std::nullopt;
-        }
-        return args[++i];
-    }
-    if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-        arg[name.size()] == '=')
-        return arg.substr(name.size() + 1);
-    return std::nullopt;
-}
-
 // Returns an error message, empty when the arguments are good.
-std::string parseArguments(const std::vector<std::string>& args, IndentArguments& out) {
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool missing = false;
-        if (auto value = optionValue(args, i, "--tab-size", missing)) {
-            const auto n = integerIn(*value, 0, MaxTabSize);
-            if (!n)
-                return "--tab-size wants a number from 0 to " + std::to_string(MaxTabSize);
-            out.TabSize = *n;
-        } else if (auto style = optionValue(args, i, "--comments", missing)) {
-            const auto n = integerIn(*style, 0, 2);
-            if (!n)
-                return "--comments wants 0, 1 or 2";
-            out.CommentsIndentStyle = *n;
-        } else if (auto codePage = optionValue(args, i, "--codepage", missing)) {
-            const auto n = integerIn(*codePage, 0, 65535);
-            if (!n)
-                return "--codepage wants a code page number";
-            out.CodePage = *n;
-        } else if (missing) {
-            return args[i] + " wants a value";
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return "unknown option '" + args[i] + "'";
-        } else if (haveFile) {
-            return "one file at a time";
-        } else {
-            out.File = args[i];
-            haveFile = true;
-        }
+std::string readArguments(const ParsedCommand& command, IndentArguments& out) {
+    if (command.has("tab-size")) {
+        const auto n = parseNumber(command.value("tab-size"), 0, MaxTabSize);
+        if (!n)
+            return "--tab-size wants a number from 0 to " + std::to_string(MaxTabSize);
+        out.TabSize = static_cast<int>(*n);
     }
-    return haveFile ? std::string() : "no file given";
+    if (command.has("comments")) {
+        const auto n = parseNumber(command.value("comments"), 0, 2);
+        if (!n)
+            return "--comments wants 0, 1 or 2";
+        out.CommentsIndentStyle = static_cast<int>(*n);
+    }
+    if (command.has("codepage")) {
+        const auto n = parseNumber(command.value("codepage"), 1, 65535);
+        if (!n)
+            return "--codepage wants a code page number, such as 1252";
+        out.CodePage = static_cast<int>(*n);
+    }
+    if (command.positional().empty())
+        return "no file given";
+    out.File = command.positional().front();
+    return {};
 }
 
 bool readInput(const std::string& file, std::string& text) {
@@ -107,11 +75,11 @@ bool readInput(const std::string& file, std::string& text) {
 
 } // namespace
 
-int runIndent(const std::vector<std::string>& args) {
+int runIndent(const ParsedCommand& command) {
     IndentArguments arguments;
-    const std::string problem = parseArguments(args, arguments);
+    const std::string problem = readArguments(command, arguments);
     if (!problem.empty())
-        return badArguments("indent: " + problem);
+        return badArguments(problem, command.spec().Name);
     std::string text;
     if (!readInput(arguments.File, text))
         return ExitFailed;

@@ -120,38 +120,26 @@ void printAccess(const host::model::AccessApplication& access, bool tsv) {
 
 } // namespace
 
-// Reads --codepage N; false with a message on a bad value.
-bool readCodePageOption(const std::vector<std::string>& args, std::size_t& i,
-                        host::providers::LoadOptions& options) {
-    if (i + 1 >= args.size())
-        return false;
-    try {
-        std::size_t used = 0;
-        options.CodePage = std::stoi(args[++i], &used);
-        return used == args[i].size();
-    } catch (const std::exception&) {
+bool readCodePageOption(const ParsedCommand& command, host::providers::LoadOptions& options) {
+    if (!command.has("codepage"))
+        return true;
+    const auto page = parseNumber(command.value("codepage"), 1, 65535);
+    if (!page) {
+        badArguments("--codepage wants a code page number, such as 1252", command.spec().Name);
         return false;
     }
+    options.CodePage = static_cast<int>(*page);
+    return true;
 }
 
-int runModules(const std::vector<std::string>& args) {
-    bool tsv = false;
-    std::vector<std::string> files;
+int runModules(const ParsedCommand& command) {
+    const bool tsv = command.has("tsv");
+    const std::vector<std::string>& files = command.positional();
     host::providers::LoadOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--tsv")
-            tsv = true;
-        else if (a == "--codepage") {
-            if (!readCodePageOption(args, i, options))
-                return badArguments("modules: --codepage needs a code page number");
-        } else if (a.starts_with("--"))
-            return badArguments("modules: unknown option '" + a + "'");
-        else
-            files.push_back(a);
-    }
+    if (!readCodePageOption(command, options))
+        return ExitBadArguments;
     if (files.empty())
-        return badArguments("modules: no document given");
+        return badArguments("no document given", command.spec().Name);
     const host::providers::LoadedHost loaded = host::providers::loadDocuments(files, options);
     const auto projects = loaded.VBE->VBProjects();
     if (!tsv && projects->Count() > 0)

@@ -1,5 +1,6 @@
 // quillon options: shows and edits the stored options by their registry names.
 
+#include "app/CommandMessages.h"
 #include "app/Commands.h"
 #include "app/OptionOverride.h"
 #include "options/OptionTable.h"
@@ -7,6 +8,7 @@
 #include "options/clsOptions.h"
 #include "options/registry/Regtools.h"
 #include "platform/Unicode.h"
+#include "surface/PaperSizes.h"
 
 #include <charconv>
 #include <functional>
@@ -202,7 +204,9 @@ bool parseValue(const Entry& entry, const std::string& text, OptionValue& value,
 
 // A hive that cannot be used was told already; the command did not read what it was asked for.
 bool loadStoredOptions(clsOptions& options) {
-    if (options.LoadOptions() && !options::RegistryProblemTold())
+    const bool loaded = options.LoadOptions();
+    warnOfUnreadableOptions(options);
+    if (loaded && !options::RegistryProblemTold())
         return true;
     std::cerr << "quillon: the stored options could not all be read from "
               << options::RegistryHive() << "\\" << options::ProgramKey << "\n";
@@ -230,7 +234,8 @@ int getOption(const std::string& name) {
     }
     const Entry* entry = findEntry(name);
     if (!entry)
-        return badArguments("unknown option '" + name + "' (see 'quillon options list')");
+        return badArguments("unknown option '" + name + "' (see 'quillon options list')",
+                            "options");
     clsOptions& options = options::sharedOptions();
     if (!loadStoredOptions(options))
         return ExitFailed;
@@ -243,7 +248,7 @@ int setTrace(const std::string& text) {
     OptionValue value;
     std::string why;
     if (!parseValue(flag, text, value, why))
-        return badArguments("Trace " + why);
+        return badArguments("Trace " + why, "options");
     if (!options::SaveOption(options::ProgramKey, "Trace", value)) {
         std::cerr << "quillon: could not write Trace to " << options::RegistryHive() << "\n";
         return ExitFailed;
@@ -255,12 +260,13 @@ int setOption(const std::string& name, const std::string& text) {
     if (isTrace(name))
         return setTrace(text);
     if (!findEntry(name))
-        return badArguments("unknown option '" + name + "' (see 'quillon options list')");
+        return badArguments("unknown option '" + name + "' (see 'quillon options list')",
+                            "options");
     clsOptions& options = options::sharedOptions();
     if (!loadStoredOptions(options))
         return ExitFailed;
     if (const std::string why = overrideOption(options, name, text); !why.empty())
-        return badArguments(why);
+        return badArguments(why, "options");
     if (!options.SaveOptions()) {
         std::cerr << "quillon: could not write the options to " << options::RegistryHive() << "\\"
                   << options::ProgramKey << "\n";
@@ -289,27 +295,56 @@ int resetOptions() {
 
 } // namespace
 
-std::string overrideOption(clsOptions& options, const std::string& name, const std::string& text) {
-    const Entry* entry = findEntry(name);
-    if (!entry)
-        return "unknown option '" + name + "' (see 'quillon options list')";
-    OptionValue value;
-    std::string why;
-    if (!parseValue(*entry, text, value, why))
-        return entry->Name + " " + why;
-    // A value that validation would replace is refused rather than silently changed.
+void warnOfUnreadableOptions(const clsOptions& options) {
+    for (const std::string& value : options.UnreadableValues)
+        std::cerr << "quillon: warning: the stored value " << value
+                  << " cannot be read; the option keeps its default ('quillon options set' "
+                     "stores a good one)"
+                  << std::endl;
+}
+
+std::string overrideOptions(clsOptions& options, const std::vector<NamedValue>& settings) {
+    // All the values are set first and checked together: whether one is valid may depend on
+    // another (a tab size of 0 only without connections), never on their order.
     clsOptions trial = options;
-    entry->Set(trial, value);
-    const std::string wanted = storedForm(entry->Get(trial));
-    trial.ValidateOptions();
-    if (storedForm(entry->Get(trial)) != wanted)
-        return text + " is not a valid value for " + entry->Name + " (saving would make it " +
-               storedForm(entry->Get(trial)) + ")";
-    entry->Set(options, value);
+    std::vector<std::pair<const Entry*, std::string>> wanted;
+    for (const auto& [name, text] : settings) {
+        const Entry* entry = findEntry(name);
+        if (!entry)
+            return "unknown option '" + name + "' (see 'quillon options list')";
+        OptionValue value;
+        std::string why;
+        // A paper may be named as well as given by its code.
+        const auto paper =
+            entry->Alias == "PaperSize" ? surface::paperCodeOfName(text) : std::nullopt;
+        if (paper)
+            value = static_cast<std::int32_t>(*paper);
+        else if (!parseValue(*entry, text, value, why))
+            return entry->Name + " " + why;
+        entry->Set(trial, value);
+        wanted.emplace_back(entry, text);
+    }
+    // A value that validation would replace is refused rather than silently changed.
+    clsOptions validated = trial;
+    validated.ValidateOptions();
+    for (const auto& [entry, text] : wanted) {
+        const std::string kept = storedForm(entry->Get(validated));
+        if (kept != storedForm(entry->Get(trial)))
+            return text + " is not a valid value for " + entry->Name + " (saving would make it " +
+                   kept + ")";
+    }
+    options = std::move(trial);
     return {};
 }
 
-int runOptions(const std::vector<std::string>& args) {
+std::string overrideOption(clsOptions& options, const std::string& name, const std::string& text) {
+    return overrideOptions(options, {{name, text}});
+}
+
+int runOptions(const ParsedCommand& command) {
+    // Reports and messages read as the jobs' do.
+    const ScopedCommandLineInterface messages;
+    const std::vector<std::string>& args = command.positional();
     const std::string action = args.empty() ? std::string() : args.front();
     if (action == "list" && args.size() == 1)
         return listOptions();
@@ -319,7 +354,7 @@ int runOptions(const std::vector<std::string>& args) {
         return setOption(args[1], args[2]);
     if (action == "reset" && args.size() == 1)
         return resetOptions();
-    return badArguments("usage: quillon options list|get NAME|set NAME VALUE|reset");
+    return badArguments("give list, get NAME, set NAME VALUE or reset", command.spec().Name);
 }
 
 } // namespace quillon::app

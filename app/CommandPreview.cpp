@@ -3,11 +3,11 @@
 
 namespace quillon::app {
 
-int runPreview(const std::vector<std::string>& args) {
+int runPreview(const ParsedCommand& command) {
     JobRequest request;
     std::string error;
-    if (!parseJobArguments(args, JobMode::Preview, request, error))
-        return badArguments("preview: " + error);
+    if (!parseJobArguments(command, JobMode::Preview, request, error))
+        return badArguments(error, command.spec().Name);
     return runJobCommand(request, JobMode::Preview);
 }
 

@@ -3,11 +3,11 @@
 
 namespace quillon::app {
 
-int runPrint(const std::vector<std::string>& args) {
+int runPrint(const ParsedCommand& command) {
     JobRequest request;
     std::string error;
-    if (!parseJobArguments(args, JobMode::Print, request, error))
-        return badArguments("print: " + error);
+    if (!parseJobArguments(command, JobMode::Print, request, error))
+        return badArguments(error, command.spec().Name);
     return runJobCommand(request, JobMode::Print);
 }
 

@@ -1,5 +1,6 @@
 // quillon registry: the stored settings in the registry editor's text format, out and in.
 
+#include "app/CommandMessages.h"
 #include "app/Commands.h"
 #include "options/basRegistry.h"
 #include "options/registry/RegFile.h"
@@ -25,7 +26,7 @@ int exportRegistry(const std::vector<std::string>& args) {
     } else {
         hive = hiveHandle(args[0]);
         if (hive == 0)
-            return badArguments("unknown hive '" + args[0] + "'");
+            return badArguments("unknown hive '" + args[0] + "'", "registry");
         key = args.size() > 1 ? args[1] : std::string();
     }
     std::string text;
@@ -71,12 +72,15 @@ int importRegistry(const std::string& file) {
 
 } // namespace
 
-int runRegistry(const std::vector<std::string>& args) {
+int runRegistry(const ParsedCommand& command) {
+    // Reports and messages read as the jobs' do.
+    const ScopedCommandLineInterface messages;
+    const std::vector<std::string>& args = command.positional();
     if (!args.empty() && args[0] == "export" && args.size() <= 3)
         return exportRegistry(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 2 && args[0] == "import")
         return importRegistry(args[1]);
-    return badArguments("usage: quillon registry export [HIVE] [KEY] | import FILE");
+    return badArguments("give export [HIVE] [KEY] or import FILE", command.spec().Name);
 }
 
 } // namespace quillon::app

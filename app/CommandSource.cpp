@@ -7,8 +7,7 @@
 
 namespace quillon::app {
 
-bool readCodePageOption(const std::vector<std::string>& args, std::size_t& i,
-                        host::providers::LoadOptions& options);
+bool readCodePageOption(const ParsedCommand& command, host::providers::LoadOptions& options);
 
 namespace {
 
@@ -47,19 +46,14 @@ int printModule(const host::providers::LoadedHost& loaded, const std::string& pa
 
 } // namespace
 
-int runSource(const std::vector<std::string>& args) {
-    std::vector<std::string> positional;
+int runSource(const ParsedCommand& command) {
+    const std::vector<std::string>& positional = command.positional();
     host::providers::LoadOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--codepage") {
-            if (!readCodePageOption(args, i, options))
-                return badArguments("source: --codepage needs a code page number");
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
+    if (!readCodePageOption(command, options))
+        return ExitBadArguments;
     if (positional.size() != 2)
-        return badArguments("source: give one document or folder and one component name");
+        return badArguments("give one document or folder and one component name",
+                            command.spec().Name);
     const auto& path = positional[0];
     const auto& name = positional[1];
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({path}, options);

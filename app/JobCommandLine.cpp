@@ -1,10 +1,14 @@
 #include "app/JobCommandLine.h"
 
 #include "app/AppHostServices.h"
+#include "app/CommandMessages.h"
+#include "app/CommandPrinterOutput.h"
 #include "app/Commands.h"
+#include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
 #include "codemodel/Members.h"
+#include "codemodel/basMembers.h"
 #include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
@@ -17,7 +21,10 @@
 #include "platform/OutputFile.h"
 #include "platform/Unicode.h"
 #include "surface/PagePainter.h"
+#include "surface/PaperSizes.h"
+#include "surface/PrintSurface.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -35,20 +42,14 @@ struct HostArgumentError {
     std::string Message;
 };
 
-std::optional<long> parseNumber(std::string_view text) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // "A-B" or "A", both at least 1, A not after B.
 std::optional<std::pair<long, long>> parseRange(std::string_view text) {
+    constexpr long Most = 1L << 30;
     const std::size_t dash = text.find('-');
-    const auto first = parseNumber(text.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? first : parseNumber(text.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last < *first)
+    const auto first = parseNumber(text.substr(0, dash), 1, Most);
+    const auto last =
+        dash == std::string_view::npos ? first : parseNumber(text.substr(dash + 1), 1, Most);
+    if (!first || !last || *last < *first)
         return std::nullopt;
     return std::make_pair(*first, *last);
 }
@@ -82,6 +83,32 @@ std::optional<int> formatCode(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view commandName(JobMode mode) {
+    switch (mode) {
+    case JobMode::Export:
+        return "export";
+    case JobMode::Print:
+        return "print";
+    case JobMode::Preview:
+        return "preview";
+    }
+    return {};
+}
+
+// A name for an export to standard output, which has none of its own: the first document's.
+std::string titleOf(const std::string& document) {
+    const std::string stem = std::filesystem::path(document).stem().string();
+    return document == StandardStream || stem.empty() || stem.front() == '.' ? "quillon" : stem;
+}
+
+std::string extensionOf(int format) {
+    if (format == exporting::ExportPdf)
+        return "pdf";
+    if (format == exporting::ExportRtf)
+        return "rtf";
+    return "html";
+}
+
 std::optional<int> formatOfFile(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     for (char& c : extension)
@@ -93,80 +120,6 @@ std::optional<int> formatOfFile(const std::string& path) {
     if (extension == ".html" || extension == ".htm")
         return exporting::ExportHtmlPlainVisible;
     return std::nullopt;
-}
-
-bool allowed(std::string_view option, JobMode mode) {
-    if (option == "-o" || option == "--output")
-        return mode != JobMode::Print;
-    if (option == "--format" || option == "--view")
-        return mode == JobMode::Export;
-    if (option == "--dpi")
-        return mode == JobMode::Preview;
-    if (option == "--printer" || option == "--pages" || option == "--copies")
-        return mode == JobMode::Print;
-    return true;
-}
-
-// Reads one option and its value; false with error set.
-bool readOption(const std::string& option, const std::string& value, JobRequest& request,
-                std::string& error) {
-    if (option == "-o" || option == "--output") {
-        request.Output = value;
-    } else if (option == "--format") {
-        request.Format = formatCode(value);
-        if (!request.Format)
-            error = "--format wants pdf, rtf, html or html-paged";
-    } else if (option == "--what") {
-        request.What = printWhatCode(value);
-        if (!request.What)
-            error = "--what wants declarations, selection, procedure, component, project, all, "
-                    "custom or details";
-    } else if (option == "--project") {
-        request.Project = value;
-    } else if (option == "--component") {
-        request.Component = value;
-    } else if (option == "--procedure") {
-        request.Procedure = value;
-    } else if (option == "--lines") {
-        request.Lines = parseRange(value);
-        if (!request.Lines)
-            error = "--lines wants FIRST-LAST, line numbers from 1";
-    } else if (option == "--set") {
-        if (value.find('=') == std::string::npos || value.front() == '=')
-            error = "--set wants NAME=VALUE";
-        request.Settings.push_back(value);
-    } else if (option == "--codepage") {
-        const auto page = parseNumber(value);
-        request.Load.CodePage = static_cast<int>(page.value_or(0));
-        if (!page || *page <= 0 || *page > 65535)
-            error = "--codepage wants a code page number, such as 1252";
-    } else if (option == "--dpi") {
-        const auto dpi = parseNumber(value);
-        request.Dpi = static_cast<int>(dpi.value_or(0));
-        if (!dpi || *dpi < 10 || *dpi > 1200)
-            error = "--dpi wants a resolution from 10 to 1200";
-    } else if (option == "--printer") {
-        request.Printer = value;
-    } else if (option == "--pages") {
-        const auto pages = parseRange(value);
-        if (pages)
-            request.Pages =
-                std::make_pair(static_cast<int>(pages->first), static_cast<int>(pages->second));
-        else
-            error = "--pages wants FIRST-LAST, page numbers from 1";
-    } else if (option == "--copies") {
-        const auto copies = parseNumber(value);
-        request.Copies = static_cast<int>(copies.value_or(0));
-        if (!copies || *copies < 1 || *copies > 999)
-            error = "--copies wants a number from 1 to 999";
-    } else {
-        error = "unknown option '" + option + "'";
-    }
-    return error.empty();
-}
-
-bool takesValue(std::string_view option) {
-    return option != "-q" && option != "--quiet" && option != "--view";
 }
 
 // ---- The host as the editor shows it ---------------------------------------------------------
@@ -304,57 +257,42 @@ void setUpHost(host::model::VBE& vbe, const JobRequest& request) {
     vbe.setActiveCodePane(pane);
 }
 
-// ---- Running --------------------------------------------------------------------------------
-
-// Messages on standard error, each on a line of its own even while the progress line shows.
-class CommandLineInterface final : public platform::HeadlessUserInterface {
-public:
-    explicit CommandLineInterface(ProgressLine* progress)
-        : HeadlessUserInterface(true)
-        , m_progress(progress) {}
-    platform::MessageResult messageBox(const platform::MessageBoxRequest& request) override {
-        if (m_progress)
-            m_progress->clear();
-        return HeadlessUserInterface::messageBox(request);
+// The arguments as a whole: what one option needs of the others.
+bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+    if (request.Files.empty())
+        return fail("no document or folder given");
+    if (std::count(request.Files.begin(), request.Files.end(), StandardStream) > 1)
+        return fail("standard input (-) can be read once");
+    if (request.Lines && request.Component.empty())
+        return fail("--lines needs the component they are in (--component)");
+    if (mode == JobMode::Print)
+        return true;
+    if (request.Output.empty())
+        return fail(mode == JobMode::Export ? "no output file given (-o FILE)"
+                                            : "no folder for the pages given (-o FOLDER)");
+    if (mode == JobMode::Preview)
+        return true;
+    const bool toStandardOutput = request.Output == StandardStream;
+    if (!request.Format) {
+        request.Format = formatOfFile(request.Output);
+        if (!request.Format)
+            return fail(toStandardOutput ? "give the format of standard output with --format"
+                                         : "cannot tell the format from '" + request.Output +
+                                               "'; give --format");
     }
-
-private:
-    ProgressLine* m_progress;
-};
-
-// Counts what the job reports, to tell the exit code, and writes each report on a line of its
-// own.
-class Outcome {
-public:
-    explicit Outcome(ProgressLine* progress) {
-        platform::ErrorTrace::setEchoToStandardError(false);
-        platform::ErrorTrace::setListener([this, progress](const platform::ErrorReport& report) {
-            ++m_reports;
-            if (progress)
-                progress->clear();
-            std::cerr << platform::describe(report) << std::endl;
-        });
-    }
-    ~Outcome() {
-        platform::ErrorTrace::setListener({});
-        platform::ErrorTrace::setEchoToStandardError(true);
-    }
-    Outcome(const Outcome&) = delete;
-    Outcome& operator=(const Outcome&) = delete;
-    int reports() const { return m_reports; }
-
-private:
-    int m_reports = 0;
-};
-
-// Errors and the checks that refuse work are shown in error or system-modal boxes; warnings (an
-// ambiguous member name, a missing form picture) leave the job's result standing.
-bool showedError(const platform::HeadlessUserInterface& ui) {
-    for (const platform::MessageBoxRequest& request : ui.shownMessages())
-        if (request.Icon == platform::MessageIcon::Critical || request.SystemModal)
-            return true;
-    return false;
+    if (toStandardOutput && exporting::isPagedHtml(*request.Format))
+        return fail("paged HTML is a file per page and cannot go to standard output; give a "
+                    "file name with -o");
+    if (toStandardOutput && request.View)
+        return fail("--view opens a file; standard output is none");
+    return true;
 }
+
+// ---- Running --------------------------------------------------------------------------------
 
 std::string pageFileName(const std::string& folder, int page, int pageCount) {
     // Numbers of one width, so the files sort in page order.
@@ -365,20 +303,29 @@ std::string pageFileName(const std::string& folder, int page, int pageCount) {
 }
 
 // The pictures replace an earlier preview's of the same names together, once all are made.
-bool writePages(const surface::Document& document, const std::string& folder, int dpi) {
+bool writePages(const surface::Document& document, const std::string& folder, int dpi,
+                ProgressLine* progress) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::cerr << "quillon: " << folder << ": " << error.message() << "\n";
+        std::cerr << "quillon: " << folder << ": " << error.message() << std::endl;
         return false;
     }
     platform::OutputSet pages;
     std::string png;
-    for (int page = 1; page <= document.pageCount(); ++page) {
+    const int count = document.pageCount();
+    for (int page = 1; page <= count; ++page) {
         std::string why;
-        const std::string file = pageFileName(folder, page, document.pageCount());
+        const std::string file = pageFileName(folder, page, count);
+        if (progress)
+            progress->setStep("writing page " + std::to_string(page) + " of " +
+                              std::to_string(count) + " to " + folder);
         if (!surface::pagePng(document, page, dpi, png, &why)) {
-            std::cerr << "quillon: " << file << ": " << why << "\n";
+            const std::string message = "quillon: " + file + ": " + why;
+            if (progress)
+                progress->print(message);
+            else
+                std::cerr << message << std::endl;
             return false;
         }
         if (!pages.write(file, png))
@@ -386,7 +333,11 @@ bool writePages(const surface::Document& document, const std::string& folder, in
     }
     if (pages.error().Reason.empty() && pages.commit())
         return true;
-    std::cerr << "quillon: " << pages.error().Path << ": " << pages.error().Reason << "\n";
+    const std::string message = "quillon: " + pages.error().Path + ": " + pages.error().Reason;
+    if (progress)
+        progress->print(message);
+    else
+        std::cerr << message << std::endl;
     return false;
 }
 
@@ -394,21 +345,26 @@ bool writePages(const surface::Document& document, const std::string& folder, in
 bool applyOptions(const JobRequest& request, JobMode mode) {
     options::clsOptions& options = options::sharedOptions();
     bool whatSet = false;
+    std::vector<NamedValue> settings;
     for (const std::string& setting : request.Settings) {
         const std::size_t equals = setting.find('=');
         const std::string name = setting.substr(0, equals);
-        if (const std::string why = overrideOption(options, name, setting.substr(equals + 1));
-            !why.empty()) {
-            badArguments("--set " + setting + ": " + why);
-            return false;
-        }
+        settings.emplace_back(name, setting.substr(equals + 1));
         whatSet = whatSet || platform::equalsIgnoreCase(name, "PrintWhat") ||
                   platform::equalsIgnoreCase(name, "Print What");
+    }
+    if (const std::string why = overrideOptions(options, settings); !why.empty()) {
+        badArguments("--set: " + why, commandName(mode));
+        return false;
     }
     if (request.What)
         options.PrintWhat = *request.What;
     else if (!whatSet)
         options.PrintWhat = defaultPrintWhat(request);
+    if (request.Paper)
+        options.PaperSize = *request.Paper;
+    if (request.Landscape)
+        options.PageOrientation = static_cast<int>(surface::Orientation::Landscape);
     if (mode == JobMode::Export)
         options.ExportFormat = *request.Format;
     // A script never starts a viewer unless asked to.
@@ -416,115 +372,254 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     return true;
 }
 
-int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode) {
+// Why a project prints no code: it is locked, or none of its components has code to read;
+// empty when it has code.
+std::string whyNoCode(const VBProject& project) {
+    if (project.Protection() == host::model::vbext_pp_locked)
+        return "the project " + project.Name() + " is locked for viewing";
+    std::string unreadable;
+    const auto components = project.VBComponents();
+    for (long i = 1; i <= components->Count(); ++i) {
+        const auto component = components->Item(i);
+        try {
+            const auto module = component->CodeModule();
+            if (codemodel::HasCode(module.get()))
+                return {};
+        } catch (const Error& e) {
+            if (unreadable.empty())
+                unreadable = component->Name() + ": " + e.what();
+        }
+    }
+    return unreadable.empty() ? "no component has code" : unreadable;
+}
+
+// A job over whole projects that would print no line of code is refused, naming each document
+// and why: a locked project alone must not come out as an empty table of contents.
+bool refuseWithoutCode(host::model::VBE& vbe, int printWhat) {
+    std::vector<std::shared_ptr<VBProject>> projects;
+    if (printWhat == static_cast<int>(PrintWhatCode::CurrentProject)) {
+        projects.push_back(vbe.ActiveVBProject());
+    } else if (printWhat == static_cast<int>(PrintWhatCode::AllProjects)) {
+        const auto all = vbe.VBProjects();
+        for (long i = 1; i <= all->Count(); ++i)
+            projects.push_back(all->Item(i));
+    }
+    std::vector<std::string> reasons;
+    for (const auto& project : projects) {
+        if (!project)
+            continue;
+        std::string why = whyNoCode(*project);
+        if (why.empty())
+            return false;
+        reasons.push_back("quillon: " + project->Filename() + ": no code to print: " + why);
+    }
+    for (const std::string& reason : reasons)
+        std::cerr << reason << std::endl;
+    return !reasons.empty();
+}
+
+// What was done, for a batch: its documents, components and pages, and where they went.
+std::string summaryLine(const host::providers::LoadedHost& loaded, const JobRequest& request,
+                        JobMode mode, int pages) {
+    const auto projects = loaded.VBE->VBProjects();
+    long components = 0;
+    for (long i = 1; i <= projects->Count(); ++i)
+        components += projects->Item(i)->VBComponents()->Count();
+    const auto count = [](long n, const char* one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    std::string where;
+    switch (mode) {
+    case JobMode::Export:
+        where = request.Output == StandardStream ? "written to standard output"
+                                                 : "written to " + request.Output;
+        break;
+    case JobMode::Preview:
+        where = "written as pictures to " + request.Output;
+        break;
+    case JobMode::Print:
+        where = "sent to " +
+                (request.Printer.empty() ? std::string("the default printer") : request.Printer);
+        break;
+    }
+    return "quillon: " + count(static_cast<long>(request.Files.size()), "document") + ", " +
+           count(components, "component") + ", " + count(pages, "page") + " " + where;
+}
+
+// A print job is named after its document, as lp names it after its file.
+std::string jobTitle(const std::vector<std::string>& files) {
+    const auto name = [](const std::string& file) {
+        return file == StandardStream ? std::string("standard input")
+                                      : std::filesystem::path(file).filename().string();
+    };
+    std::string title = name(files.front());
+    if (files.size() > 1)
+        title += " and " + std::to_string(files.size() - 1) + " more";
+    return title;
+}
+
+std::vector<std::pair<std::string, std::string>> cupsOptions(const JobRequest& request) {
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const std::string& option : request.CupsOptions) {
+        const std::size_t equals = option.find('=');
+        options.emplace_back(option.substr(0, equals), option.substr(equals + 1));
+    }
+    return options;
+}
+
+// The print dialog answers with what the command line chose.
+void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& request) {
+    platform::PrintSetup setup;
+    if (!request.Printer.empty())
+        setup.Printer = request.Printer;
+    if (request.Pages) {
+        setup.FirstPage = request.Pages->first;
+        setup.LastPage = request.Pages->second;
+    }
+    setup.Copies = request.Copies;
+    ui.presetPrintSetup(setup);
+}
+
+int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode,
+              ProgressLine* progress) {
     AppHostServices services;
     host::VBEQuillon quillon(services);
     quillon.Initialise(loaded.Application);
     host::RunState& run = host::runState();
     if (!run.HostVBE)
         return ExitFailed;
+    if (!request.Quiet)
+        warnOfUnreadableOptions(options::sharedOptions());
     if (!applyOptions(request, mode))
         return ExitBadArguments;
     try {
         setUpHost(*run.HostVBE, request);
     } catch (const HostArgumentError& e) {
-        return badArguments(e.Message);
+        return badArguments(e.Message, commandName(mode));
     }
+    if (refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
+        return ExitFailed;
 
-    std::unique_ptr<ProgressLine> progress;
-    if (!request.Quiet) {
-        progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
-        progress->install();
-    }
-    auto ui = std::make_unique<CommandLineInterface>(progress.get());
-    platform::HeadlessUserInterface& headless = *ui;
-    // One progress line: the job's own, which names what is printed and stays quiet for short
-    // jobs; the surface's page-by-page line would repeat it.
-    headless.setProgressOutput(nullptr, false);
-    platform::setUserInterface(std::move(ui));
+    auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
+    const CommandLineInterface& messages = *ui;
+    // One progress line: the job's own, which names what is printed; the surface's page-by-page
+    // line would repeat it.
+    ui->setProgressOutput(nullptr, false);
+    std::shared_ptr<CommandPrinterOutput> printer;
     if (mode == JobMode::Print) {
-        // The printer dialog answers with what the command line chose.
-        platform::PrintSetup setup;
-        if (!request.Printer.empty())
-            setup.Printer = request.Printer;
-        if (request.Pages) {
-            setup.FirstPage = request.Pages->first;
-            setup.LastPage = request.Pages->second;
-        }
-        setup.Copies = request.Copies;
-        headless.presetPrintSetup(setup);
+        presetPrinter(*ui, request);
+        printer = std::make_shared<CommandPrinterOutput>(
+            surface::defaultPrinterOutput(), jobTitle(request.Files), cupsOptions(request));
+        surface::setDefaultPrinterOutput(printer);
     }
-    const Outcome outcome(progress.get());
+    platform::setUserInterface(std::move(ui));
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
-    if (mode == JobMode::Export)
-        run.ExportFileName = request.Output;
+    const ExportDestination destination(mode == JobMode::Export ? request.Output : std::string(),
+                                        titleOf(request.Files.front()),
+                                        extensionOf(request.Format.value_or(0)));
+    if (mode == JobMode::Export) {
+        if (destination.path().empty())
+            return ExitFailed;
+        run.ExportFileName = destination.path();
+        if (progress)
+            progress->setFinalStep("writing " + request.Output);
+    }
     window.PrintSourceCode(mode == JobMode::Preview);
-    bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || outcome.reports() > 0 ||
-                  showedError(headless);
+    bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || messages.errors() > 0;
+    const int pages = window.VSPrinter().PageCount();
     if (mode == JobMode::Preview && !failed)
-        failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi);
+        failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi, progress);
+    if (mode == JobMode::Export && !failed)
+        failed = !destination.finish();
+    if (printer)
+        for (const std::string& receipt : printer->receipts())
+            std::cout << receipt << std::endl;
     jobs::releaseVBEcodePreview();
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
-    progress.reset();
+    if (!failed && !request.Quiet && request.Files.size() > 1) {
+        const std::string summary = summaryLine(loaded, request, mode, pages);
+        if (progress)
+            progress->print(summary);
+        else
+            std::cerr << summary << std::endl;
+    }
     return failed ? ExitFailed : ExitOk;
 }
 
 } // namespace
 
-bool parseJobArguments(const std::vector<std::string>& args, JobMode mode, JobRequest& request,
+bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& request,
                        std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg.front() != '-') {
-            request.Files.push_back(arg);
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string option = arg.substr(0, equals);
-        if (!allowed(option, mode)) {
-            error = "option '" + option + "' does not apply here";
-            return false;
-        }
-        if (option == "-q" || option == "--quiet") {
-            request.Quiet = true;
-            continue;
-        }
-        if (option == "--view") {
-            request.View = true;
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (takesValue(option) && i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            error = option + " needs a value";
-            return false;
-        }
-        if (!readOption(option, value, request, error))
-            return false;
-    }
-    if (request.Files.empty()) {
-        error = "no document or folder given";
+    request.Files = command.positional();
+    request.Quiet = command.has("quiet");
+    request.Verbose = command.has("verbose");
+    request.View = command.has("view");
+    request.Landscape = command.has("landscape");
+    request.Project = command.value("project");
+    request.Component = command.value("component");
+    request.Procedure = command.value("procedure");
+    request.Settings = command.values("set");
+    request.Printer = command.value("printer");
+    const auto fail = [&](std::string message) {
+        error = std::move(message);
         return false;
+    };
+    if (mode != JobMode::Print)
+        request.Output = command.value("output");
+    else
+        request.CupsOptions = command.values("option");
+    if (command.has("format") && !(request.Format = formatCode(command.value("format"))))
+        return fail("--format wants pdf, rtf, html or html-paged");
+    if (command.has("what") && !(request.What = printWhatCode(command.value("what"))))
+        return fail("--what wants declarations, selection, procedure, component, project, all, "
+                    "custom or details");
+    if (command.has("lines") && !(request.Lines = parseRange(command.value("lines"))))
+        return fail("--lines wants FIRST-LAST, line numbers from 1");
+    for (const std::string& setting : request.Settings)
+        if (setting.find('=') == std::string::npos || setting.front() == '=')
+            return fail("--set wants NAME=VALUE");
+    if (command.has("codepage")) {
+        const auto page = parseNumber(command.value("codepage"), 1, 65535);
+        if (!page)
+            return fail("--codepage wants a code page number, such as 1252");
+        request.Load.CodePage = static_cast<int>(*page);
     }
-    if (mode != JobMode::Print && request.Output.empty()) {
-        error = mode == JobMode::Export ? "no output file given (-o FILE)"
-                                        : "no folder for the pages given (-o FOLDER)";
-        return false;
+    if (command.has("paper") && !(request.Paper = paperCode(command.value("paper"))))
+        return fail("--paper wants a paper name such as A4, Letter or Legal, or a paper code "
+                    "such as 9");
+    if (command.has("dpi")) {
+        const auto dpi = parseNumber(command.value("dpi"), 10, 1200);
+        if (!dpi)
+            return fail("--dpi wants a resolution from 10 to 1200");
+        request.Dpi = static_cast<int>(*dpi);
     }
-    if (mode == JobMode::Export && !request.Format) {
-        request.Format = formatOfFile(request.Output);
-        if (!request.Format) {
-            error = "cannot tell the format from '" + request.Output + "'; give --format";
-            return false;
-        }
+    if (command.has("pages")) {
+        const auto pages = parseRange(command.value("pages"));
+        if (!pages)
+            return fail("--pages wants FIRST-LAST, page numbers from 1");
+        request.Pages =
+            std::make_pair(static_cast<int>(pages->first), static_cast<int>(pages->second));
     }
-    return true;
+    if (command.has("copies")) {
+        const auto copies = parseNumber(command.value("copies"), 1, 999);
+        if (!copies)
+            return fail("--copies wants a number from 1 to 999");
+        request.Copies = static_cast<int>(*copies);
+    }
+    for (const std::string& option : request.CupsOptions)
+        if (option.find('=') == std::string::npos || option.front() == '=')
+            return fail("-o wants a CUPS option as NAME=VALUE, such as sides=two-sided-long-edge");
+    return checkJobRequest(mode, request, error);
+}
+
+std::optional<int> paperCode(std::string_view text) {
+    if (const auto code = parseNumber(text, 1, surface::PaperCustom))
+        return surface::findPaperSize(static_cast<int>(*code)) ? std::optional<int>(*code)
+                                                               : std::nullopt;
+    return surface::paperCodeOfName(text);
 }
 
 int defaultPrintWhat(const JobRequest& request) {
@@ -545,30 +640,44 @@ int withLoadFailures(int exitCode, const host::providers::LoadedHost& loaded) {
 }
 
 int runJobCommand(const JobRequest& request, JobMode mode) {
+    std::unique_ptr<ProgressLine> progress;
+    if (!request.Quiet) {
+        progress = std::make_unique<ProgressLine>(std::cerr, ::isatty(STDERR_FILENO) == 1);
+        progress->install();
+        progress->setStep("reading " + (request.Files.size() == 1
+                                            ? request.Files.front()
+                                            : std::to_string(request.Files.size()) + " documents"));
+    }
+    const auto say = [&](const std::string& line) {
+        if (progress)
+            progress->print(line);
+        else
+            std::cerr << line << std::endl;
+    };
     const host::providers::LoadedHost loaded = loadDocuments(request.Files, request.Load);
-    for (const auto& warning : loaded.Warnings)
-        std::cerr << "quillon: " << warning.Message << "\n";
+    if (!request.Quiet)
+        for (const auto& warning : loaded.Warnings)
+            say("quillon: warning: " + warning.Message);
     for (const auto& error : loaded.Errors)
-        std::cerr << "quillon: " << error.Message << "\n";
+        say("quillon: " + error.Message);
     if (loaded.Access) {
-        std::cerr << "quillon: folders of Access text exports cannot be printed yet: this "
-                     "version prints the code of Office documents and of modules exported from "
-                     "the VBA editor\n";
+        say("quillon: folders of Access text exports cannot be printed yet: this version prints "
+            "the code of Office documents and of modules exported from the VBA editor");
         return ExitFailed;
     }
     const auto projects = loaded.VBE->VBProjects();
     if (projects->Count() == 0) {
         if (loaded.Errors.empty())
-            std::cerr << "quillon: no VBA project in what was given\n";
+            say("quillon: no VBA project in what was given");
         return ExitFailed;
     }
     // The jobs pass over them in silence; a script's user should know why code is missing.
-    for (long i = 1; i <= projects->Count(); ++i)
-        if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
-            std::cerr << "quillon: project " << projects->Item(i)->Name() << " ("
-                      << projects->Item(i)->Filename()
-                      << ") is locked for viewing; its code is not printed\n";
-    return withLoadFailures(runLoaded(loaded, request, mode), loaded);
+    if (!request.Quiet)
+        for (long i = 1; i <= projects->Count(); ++i)
+            if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
+                say("quillon: " + projects->Item(i)->Filename() + ": warning: the project " +
+                    projects->Item(i)->Name() + " is locked for viewing; its code is not printed");
+    return withLoadFailures(runLoaded(loaded, request, mode, progress.get()), loaded);
 }
 
 } // namespace quillon::app

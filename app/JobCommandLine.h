@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Commands.h"
 #include "host/providers/DocumentLoader.h"
 
 #include <optional>
@@ -24,9 +25,14 @@ struct JobRequest {
     // Options set for this run only, NAME=VALUE as given.
     std::vector<std::string> Settings;
     host::providers::LoadOptions Load;
+    // A Windows paper code, and whether the pages lie across; none: the stored options.
+    std::optional<int> Paper;
+    bool Landscape = false;
     bool Quiet = false;
+    bool Verbose = false;
 
-    // export: the file and the format code; preview: the folder of the page pictures.
+    // export: the file ("-" for standard output) and the format code; preview: the folder of the
+    // page pictures.
     std::string Output;
     std::optional<int> Format;
     bool View = false;
@@ -35,11 +41,19 @@ struct JobRequest {
     std::string Printer;
     std::optional<std::pair<int, int>> Pages;
     std::optional<int> Copies;
+    // CUPS job options, NAME=VALUE.
+    std::vector<std::string> CupsOptions;
 };
 
-// Reads the arguments of a job command; false with *error set for arguments that make no sense.
-bool parseJobArguments(const std::vector<std::string>& args, JobMode mode, JobRequest& request,
+// The standard streams as the command line names them.
+inline constexpr std::string_view StandardStream = "-";
+
+// Reads the arguments of a job command and checks them together, whatever their order; false
+// with error set for arguments that make no sense.
+bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& request,
                        std::string& error);
+// The Windows paper code of a paper name (A4, letter, ...) or of a code written as a number.
+std::optional<int> paperCode(std::string_view text);
 // The print-what code when none is given: the selected lines, the procedure, the component, or
 // every project, whichever the host arguments name first.
 int defaultPrintWhat(const JobRequest& request);

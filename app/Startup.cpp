@@ -1,10 +1,15 @@
 #include "app/Startup.h"
 
 #include "options/DeviceCapabilities.h"
+#include "options/clsOptions.h"
 #include "surface/CupsPrinterOutput.h"
 #include "surface/DeviceCatalog.h"
+#include "surface/PaperSizes.h"
 #include "surface/PrinterDeviceCatalog.h"
 
+#include <paper.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace quillon::app {
@@ -23,9 +28,31 @@ private:
     std::shared_ptr<const surface::DeviceCatalog> m_catalog;
 };
 
+// Without any printer the job goes to a file, where every sheet of the paper table can be
+// laid out: a stored paper size outside the table is still repaired.
+class PaperTable final : public options::DeviceCapabilities {
+public:
+    bool offersPaperSize(int windowsPaperCode) const override {
+        return surface::findPaperSize(windowsPaperCode) != nullptr;
+    }
+};
+
+// The system's paper as libpaper tells it: PAPERSIZE, PAPERCONF, /etc/papersize, else its own
+// default. Letter when the name is none the paper table knows.
+int systemPaperCode() {
+    paperinit();
+    const char* defaultName = defaultpapername();
+    char* name = systempapername();
+    const auto code = surface::paperCodeOfName(name ? name : defaultName ? defaultName : "");
+    std::free(name);
+    paperdone();
+    return code.value_or(surface::PaperLetter);
+}
+
 } // namespace
 
 void installServices(QtNeeds needs) {
+    options::setSystemPaperSize(systemPaperCode());
     // The printing system is reached through Qt Gui; without it there is no printer to ask.
     if (needs == QtNeeds::None)
         return;
@@ -34,7 +61,7 @@ void installServices(QtNeeds needs) {
     options::setDefaultDeviceFactory([]() -> std::unique_ptr<options::DeviceCapabilities> {
         auto catalog = surface::defaultDeviceCatalog();
         if (catalog->deviceNames().empty())
-            return nullptr;
+            return std::make_unique<PaperTable>();
         return std::make_unique<DefaultPrinter>(std::move(catalog));
     });
 }

@@ -18,18 +18,6 @@ namespace {
 
 using namespace quillon;
 
-void printHelp() {
-    std::cout << platform::ApplicationCaption
-              << " - prints, previews and exports VBA source code as beautiful pages.\n\n"
-                 "Usage: quillon COMMAND [ARGUMENTS]\n\n"
-                 "Commands:\n";
-    for (const app::Command& c : app::commands())
-        std::cout << "  " << c.Name << " " << c.Usage << "\n      " << c.Summary << "\n";
-    std::cout << "\nOptions:\n"
-                 "  --help       show this text\n"
-                 "  --version    show the program's name and version\n";
-}
-
 // Qt wants a private runtime folder and warns on every run without one (a cron job, a CI
 // container); give it the one it would fall back to, made private to this user.
 void provideRuntimeFolder() {
@@ -62,7 +50,7 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        printHelp();
+        std::cerr << app::programHelp();
         return app::ExitBadArguments;
     }
     const std::string& first = args.front();
@@ -71,19 +59,27 @@ int main(int argc, char** argv) {
         return app::ExitOk;
     }
     if (first == "--help" || first == "-h" || first == "help") {
-        printHelp();
+        const app::CommandSpec* command = args.size() > 1 ? app::findCommand(args[1]) : nullptr;
+        std::cout << (command ? app::commandHelp(*command) : app::programHelp());
         return app::ExitOk;
     }
-    for (const app::Command& command : app::commands()) {
-        if (first != command.Name)
-            continue;
-        platform::prepareHeapForLargeWork();
-        int qtArgc = 1;
-        auto qt = startQt(command.Needs, qtArgc, argv);
-        app::installServices(command.Needs);
-        // A registry problem is told once per command, however often the command meets it.
-        const options::RegistryReportScope registryReports;
-        return command.Run(std::vector<std::string>(args.begin() + 1, args.end()));
+    const app::CommandSpec* command = app::findCommand(first);
+    if (!command)
+        return app::badArguments("unknown command '" + first + "'");
+    std::string error;
+    const auto parsed = app::ParsedCommand::parse(
+        *command, std::vector<std::string>(args.begin() + 1, args.end()), error);
+    if (!parsed)
+        return app::badArguments(error, command->Name);
+    if (parsed->has("help")) {
+        std::cout << app::commandHelp(*command);
+        return app::ExitOk;
     }
-    return app::badArguments("unknown command '" + first + "'");
+    platform::prepareHeapForLargeWork();
+    int qtArgc = 1;
+    auto qt = startQt(command->Needs, qtArgc, argv);
+    app::installServices(command->Needs);
+    // A registry problem is told once per command, however often the command meets it.
+    const options::RegistryReportScope registryReports;
+    return command->Run(*parsed);
 }

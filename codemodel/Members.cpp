@@ -29,7 +29,84 @@ bool sameProcedure(const std::string& name, ProcKind kind, const std::string& ot
     return kind == otherKind && platform::equalsIgnoreCase(name, otherName);
 }
 
+std::string_view trimmedLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
+bool directiveIs(std::string_view line, std::string_view directive) {
+    return line.size() >= directive.size() &&
+           platform::equalsIgnoreCase(line.substr(0, directive.size()), directive) &&
+           (line.size() == directive.size() || line[directive.size()] == ' ' ||
+            line[directive.size()] == '\t' || line[directive.size()] == '\'');
+}
+
+bool isCommentLine(std::string_view line) {
+    return line.starts_with('\'') || directiveIs(line, "Rem");
+}
+
 } // namespace
+
+// For each line of a module, the branches of conditional compilation (#If, #ElseIf, #Else) it
+// stands in, outermost first. Two lines whose paths part in different branches of one #If block
+// are never compiled together.
+class ConditionalBranches {
+public:
+    explicit ConditionalBranches(const host::model::ModuleCode& module) {
+        const long count = module.CountOfLines();
+        m_pathOfLine.reserve(static_cast<std::size_t>(count));
+        std::vector<Branch> stack;
+        int blocks = 0;
+        m_paths.emplace_back();
+        for (long number = 1; number <= count; ++number) {
+            const std::string line = module.Lines(number, 1);
+            const std::string_view text = trimmedLine(line);
+            bool changed = true;
+            if (directiveIs(text, "#If"))
+                stack.push_back({++blocks, 0});
+            else if ((directiveIs(text, "#ElseIf") || directiveIs(text, "#Else")) && !stack.empty())
+                ++stack.back().Index;
+            else if ((directiveIs(text, "#End If") || directiveIs(text, "#EndIf")) &&
+                     !stack.empty())
+                stack.pop_back();
+            else
+                changed = false;
+            if (changed)
+                m_paths.push_back(stack);
+            m_pathOfLine.push_back(m_paths.size() - 1);
+        }
+    }
+
+    bool exclusive(long line, long otherLine) const {
+        const std::vector<Branch>& a = pathOf(line);
+        const std::vector<Branch>& b = pathOf(otherLine);
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (a[i].Block != b[i].Block)
+                return false;
+            if (a[i].Index != b[i].Index)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Branch {
+        int Block;
+        int Index;
+    };
+    const std::vector<Branch>& pathOf(long line) const {
+        if (line < 1 || line > static_cast<long>(m_pathOfLine.size()))
+            return m_paths.front();
+        return m_paths[m_pathOfLine[static_cast<std::size_t>(line - 1)]];
+    }
+
+    std::vector<std::vector<Branch>> m_paths;
+    std::vector<std::size_t> m_pathOfLine;
+};
+
+namespace {} // namespace
 
 Members::Members(std::shared_ptr<const host::model::ModuleCode> module) {
     setCodeModule(std::move(module));
@@ -45,6 +122,7 @@ std::string Members::keyOf(std::string_view name, ProcKind kind) {
 }
 
 void Members::clear() {
+    m_branches.reset();
     m_items.clear();
     m_keys.clear();
     m_index.clear();
@@ -73,29 +151,73 @@ void Members::refreshFrom(const host::model::ModuleCode& module) {
             ++line;
             continue;
         }
-        const ProcDetails details = detail::readProcDetails(module, name, kind);
-        const bool duplicate = indexOf(keyOf(name, kind)) >= 0;
-        const std::shared_ptr<Member> member = Add(name, kind);
-        if (duplicate) {
-            // The host answers for the first procedure of the name, so its line count says
-            // nothing of this one: step over the lines the host gives to this name instead.
-            ProcKind nextKind = kind;
-            for (++line; line <= count; ++line) {
-                const std::string next = module.ProcOfLine(line, nextKind);
-                if (!sameProcedure(name, kind, next, nextKind))
-                    break;
-            }
+        if (indexOf(keyOf(name, kind)) >= 0) {
+            line = addRepeatedName(module, name, kind, line);
             continue;
         }
-        member->Kind =
-            kind == ProcKind::Proc ? GetProcKind(details.Text) : static_cast<MemberKind>(kind);
-        member->Scope = GetProcScope(details.Text);
-        member->StartLine = details.StartLine;
-        member->BodyStartLine = details.BodyStartLine;
-        member->EndLine = details.EndLine;
-        member->LineCount = details.LineCount;
+        const ProcDetails details = detail::readProcDetails(module, name, kind);
+        const std::shared_ptr<Member> member = Add(name, kind);
+        fillMember(*member, kind, details);
         line += std::max<long>(1, details.LineCount);
     }
+}
+
+void Members::fillMember(Member& member, ProcKind kind, const ProcDetails& details) {
+    member.Kind =
+        kind == ProcKind::Proc ? GetProcKind(details.Text) : static_cast<MemberKind>(kind);
+    member.Scope = GetProcScope(details.Text);
+    member.StartLine = details.StartLine;
+    member.BodyStartLine = details.BodyStartLine;
+    member.EndLine = details.EndLine;
+    member.LineCount = details.LineCount;
+}
+
+// A second procedure of a name and kind. The host answers for the first one only, so this one's
+// lines are those the host gives to the name from here on. Such procedures in different branches
+// of conditional compilation (#If VBA7 ... #Else) are usual and never compiled together; any other
+// is ambiguous and warned of. Either way the code is listed: a printout never drops lines.
+long Members::addRepeatedName(const host::model::ModuleCode& module, const std::string& name,
+                              ProcKind kind, long first) {
+    const long count = module.CountOfLines();
+    long last = first;
+    ProcKind nextKind = kind;
+    while (last < count &&
+           sameProcedure(name, kind, module.ProcOfLine(last + 1, nextKind), nextKind))
+        ++last;
+    long body = first;
+    while (body < last) {
+        const std::string text = module.Lines(body, 1);
+        const std::string_view line = trimmedLine(text);
+        if (!line.empty() && !isCommentLine(line) && !line.starts_with('#'))
+            break;
+        ++body;
+    }
+    if (!m_branches)
+        m_branches = std::make_shared<ConditionalBranches>(module);
+    const std::string key = keyOf(name, kind);
+    bool ambiguous = false;
+    int repeats = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (!platform::equalsIgnoreCase(m_keys[i].substr(0, m_keys[i].find('#')), key))
+            continue;
+        ++repeats;
+        ambiguous = ambiguous || !m_branches->exclusive(m_items[i]->BodyStartLine, body);
+    }
+    if (ambiguous)
+        warnAmbiguousName(name);
+
+    ProcDetails details;
+    details.StartLine = static_cast<std::int32_t>(first);
+    details.BodyStartLine = static_cast<std::int32_t>(body);
+    details.EndLine = static_cast<std::int32_t>(last);
+    details.LineCount = static_cast<std::int32_t>(last - first + 1);
+    details.Text = module.Lines(body, last - body + 1);
+    auto member = std::make_shared<Member>();
+    member->Name = name;
+    fillMember(*member, kind, details);
+    // The first keeps the plain key; a repeat is found by position.
+    append(member, key + "#" + std::to_string(repeats + 1));
+    return last + 1;
 }
 
 std::shared_ptr<Member> Members::Add(std::string_view name, ProcKind kind) {
@@ -108,10 +230,14 @@ std::shared_ptr<Member> Members::Add(std::string_view name, ProcKind kind) {
     auto member = std::make_shared<Member>();
     member->Name = std::string(name);
     member->Kind = static_cast<MemberKind>(kind);
-    m_index.emplace(platform::toLowerUtf8(key), static_cast<long>(m_items.size()));
-    m_items.push_back(member);
-    m_keys.push_back(key);
+    append(member, key);
     return member;
+}
+
+void Members::append(std::shared_ptr<Member> member, std::string key) {
+    m_index.emplace(platform::toLowerUtf8(key), static_cast<long>(m_items.size()));
+    m_items.push_back(std::move(member));
+    m_keys.push_back(std::move(key));
 }
 
 long Members::indexOf(std::string_view key) const {

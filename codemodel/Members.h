@@ -11,10 +11,14 @@
 
 namespace quillon::codemodel {
 
+class ConditionalBranches;
+struct ProcDetails;
+
 // The procedures of one code module (a VBA editor CodeModule or an Access Module), in the order
 // of the module, keyed by name followed by the host's kind in decimal ("Calc0" for a Sub or
 // Function, "Calc3" for a Property Get). Keys compare without regard to case; items count
-// from 1.
+// from 1. A name and kind that repeat (in #If branches, or by mistake) give one member each; the
+// first has the plain key.
 class Members {
 public:
     Members() = default;
@@ -49,12 +53,18 @@ private:
     void reindex();
     void clear();
     void refreshFrom(const host::model::ModuleCode& module);
+    long addRepeatedName(const host::model::ModuleCode& module, const std::string& name,
+                         host::model::ProcKind kind, long first);
+    static void fillMember(Member& member, host::model::ProcKind kind, const ProcDetails& details);
+    void append(std::shared_ptr<Member> member, std::string key);
 
     std::shared_ptr<const host::model::ModuleCode> m_module;
     std::vector<std::shared_ptr<Member>> m_items;
     std::vector<std::string> m_keys;
     // Case-folded key to 0-based position.
     std::unordered_map<std::string, long> m_index;
+    // Made when a name repeats.
+    std::shared_ptr<const ConditionalBranches> m_branches;
 };
 
 } // namespace quillon::codemodel

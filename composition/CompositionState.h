@@ -43,6 +43,8 @@ struct CompositionState {
     // From the start of a code line until its end; wrapped parts get the continuation mark only
     // while it holds.
     bool InCodeLine = false;
+    // The line printed last ended in a comment continued with " _": the next line is comment.
+    bool CommentContinues = false;
     // The token before the current one on the line.
     std::string PreviousToken;
     // Guards PrepareNewPage against re-entry from the page events it causes.

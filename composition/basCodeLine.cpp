@@ -381,6 +381,36 @@ void capLeadingBlanks(std::string& line, int cap) {
         line.erase(0, lead - static_cast<std::size_t>(cap));
 }
 
+bool continuesOnNextLine(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return last != std::string_view::npos && last > 0 && text[last] == '_' && text[last - 1] == ' ';
+}
+
+// A comment runs to the end of the line, so it is the last token before the end of line.
+bool endsInContinuedComment(const std::vector<std::string_view>& tokens) {
+    if (tokens.size() < 2)
+        return false;
+    const std::string_view last = tokens[tokens.size() - 2];
+    const TokenClass tokenClass = analysis::classifyToken(last, {});
+    return (tokenClass == TokenClass::Comment || tokenClass == TokenClass::RemComment) &&
+           continuesOnNextLine(last);
+}
+
+// A line that goes on with the comment of the line before: all of it is comment.
+void printContinuedComment(const std::vector<std::string_view>& tokens, std::string_view line) {
+    CompositionState& state = compositionState();
+    state.CommentContinues = continuesOnNextLine(line);
+    std::string_view text = line;
+    if (!tokens.empty() && analysis::classifyToken(tokens.front(), {}) == TokenClass::Blanks) {
+        ApplyStyle(analysis::fontElementOf(TokenClass::Blanks));
+        PrintToken(tokens.front());
+        text.remove_prefix(tokens.front().size());
+    }
+    if (!text.empty() && text != analysis::EndOfLineToken)
+        printComment(text);
+    endLine();
+}
+
 std::string nameOf(const auto& object) {
     return object ? object->Name() : std::string();
 }
@@ -417,6 +447,11 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         std::vector<std::string_view>& tokens = buffers->Tokens;
         analysis::ParseVBString(line, tokens);
         state.PreviousToken.clear();
+        if (state.CommentContinues) {
+            printContinuedComment(tokens, line);
+            return;
+        }
+        state.CommentContinues = endsInContinuedComment(tokens);
         std::string_view token;
         if (printTokens(tokens, sourceLine, token))
             return;

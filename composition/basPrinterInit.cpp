@@ -111,6 +111,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
     return trace.runVoid([&] {
         const options::clsOptions& options = options::sharedOptions();
         host::runState().PrintSurface = &surface;
+        compositionState().CommentContinues = false;
 
         const std::string device(platform::trimBlanks(options.Device));
         trace.Checkpoint("Set Device = " + device);

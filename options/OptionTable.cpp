@@ -16,6 +16,10 @@ OptionValue previewCoordinates() {
     return defaultPreviewWindowCoordinates();
 }
 
+OptionValue paperSize() {
+    return OptionValue(static_cast<std::int32_t>(systemPaperSize()));
+}
+
 // Whole numbers are 32-bit unless the member says otherwise.
 constexpr std::int32_t n(std::int32_t number) {
     return number;
@@ -47,7 +51,7 @@ const std::vector<OptionSpec>& optionTable() {
         {"PageBorder",                  G::ProgramKey,    "Page Border",                  "Page Border",                  19, &O::PageBorder,                 n(3)},
         {"PageOrientation",             G::ProgramKey,    "Page Orientation",             "Page Orientation",             20, &O::PageOrientation,            n(0)},
         {"PaperBin",                    G::ProgramKey,    "Paper Bin",                    "Paper Bin",                    21, &O::PaperBin,                   n(7)},
-        {"PaperSize",                   G::ProgramKey,    "Paper Size",                   "Paper Size",                   22, &O::PaperSize,                  n(1)},
+        {"PaperSize",                   G::ProgramKey,    "Paper Size",                   "Paper Size",                   22, &O::PaperSize,                  n(1), paperSize},
         {"PreviewWindowCoordinates",    G::ProgramKey,    "Preview Windows Coordinates",  "Preview Windows Coordinates",  23, &O::PreviewWindowCoordinates,   std::string(), previewCoordinates},
         {"PrintConnections",            G::ProgramKey,    "Print Connections",            "Print Connections",            24, &O::PrintConnections,           true},
         {"PrintLineNumbers",            G::ProgramKey,    "Print Line Numbers",           "Print Line Numbers",           25, &O::PrintLineNumbers,           true},

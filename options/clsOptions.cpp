@@ -5,6 +5,7 @@
 #include "options/frmValidation.h"
 #include "options/registry/Registry.h"
 #include "options/registry/Regtools.h"
+#include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 
 namespace quillon::options {
@@ -19,6 +20,11 @@ struct ScreenSize {
     int Width = 1024 * 15;
     int Height = 768 * 15;
 };
+
+int& systemPaper() {
+    static int code = 1;
+    return code;
+}
 
 ScreenSize& screen() {
     static ScreenSize size;
@@ -41,11 +47,23 @@ template <class Step> void ignoringErrors(Step&& step) {
     }
 }
 
+// A stored value that cannot be read (a word where a number belongs) leaves its option at the
+// default and is noted; the others are read all the same, so one bad value spoils nothing else.
 void loadGroup(clsOptions& options, OptionGroup group) {
     const std::string key = groupKey(group);
     for (const OptionSpec& row : optionTable()) {
-        if (row.Group == group)
-            setOptionValue(options, row, ReadOption(key, row.LoadName, defaultValue(row)));
+        if (row.Group != group)
+            continue;
+        const OptionValue stored = ReadOption(key, row.LoadName, defaultValue(row));
+        try {
+            setOptionValue(options, row, stored);
+        } catch (const Error&) {
+            setOptionValue(options, row, defaultValue(row));
+            const char* subKey = groupSubKey(group);
+            options.UnreadableValues.push_back(
+                (*subKey ? std::string(subKey) + "\\" : std::string()) + row.SaveName + " = '" +
+                toText(stored) + "'");
+        }
     }
 }
 
@@ -94,6 +112,14 @@ void setScreenSizeInTwips(int width, int height) {
     screen() = {width, height};
 }
 
+void setSystemPaperSize(int windowsPaperCode) {
+    systemPaper() = windowsPaperCode;
+}
+
+int systemPaperSize() {
+    return systemPaper();
+}
+
 std::string defaultPreviewWindowCoordinates() {
     return "0,0," + formatDouble(0.9 * screen().Height) + "," + formatDouble(0.9 * screen().Width);
 }
@@ -117,6 +143,7 @@ bool clsOptions::LoadOptions() {
     const RegistryReportScope reports;
     return trace.runVoid([&] {
         trace.Checkpoint("Read options");
+        UnreadableValues.clear();
         {
             // Every read first proves a hive writable with a change it takes back: one commit for
             // the lot instead of two for each of the hundreds of values.

@@ -77,6 +77,9 @@ public:
     KeyedCollection<clsFont> Fonts;
     // Keys: "Header Codes" and "Footer Codes".
     KeyedCollection<clsHeaderCode> HeaderCodes;
+    // The stored values the last LoadOptions could not read, "Name = 'text'"; their options
+    // keep their defaults.
+    std::vector<std::string> UnreadableValues;
     std::int32_t ZoomMode = 0;
     double Zoom = 0; // per cent
     bool PrintLineNumbers = false;
@@ -138,6 +141,10 @@ bool readTraceOption();
 // The default of PreviewWindowCoordinates depends on the screen: the GUI tells its size in
 // twips; until then a screen of 1024 by 768 pixels at 15 twips per pixel is assumed.
 void setScreenSizeInTwips(int width, int height);
+// The paper (a Windows paper code) used when none is stored: the system's, as the program
+// learns it at start-up; Letter until then.
+void setSystemPaperSize(int windowsPaperCode);
+int systemPaperSize();
 std::string defaultPreviewWindowCoordinates();
 
 } // namespace quillon::options

@@ -172,6 +172,8 @@ void chooseOptions(const Printer& printer, const Document& document, const Print
         offer("printer-resolution", std::to_string(request.PrintQuality) + "dpi");
     else
         offer("print-quality", std::to_string(ippQuality(request.PrintQuality)));
+    for (const auto& [name, value] : request.UserOptions)
+        options.add(name.c_str(), value);
 }
 
 PrintOutcome sendJob(const Printer& printer, const PrintRequest& request, const JobOptions& options,
@@ -205,7 +207,10 @@ PrintOutcome sendJob(const Printer& printer, const PrintRequest& request, const 
     if (cupsFinishDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get()) >
         IPP_STATUS_OK_CONFLICTING)
         return refused("did not accept the pages");
-    return {};
+    PrintOutcome sent;
+    sent.JobId = jobId;
+    sent.Printer = printer.Name;
+    return sent;
 }
 
 } // namespace

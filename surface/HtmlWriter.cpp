@@ -175,6 +175,71 @@ constexpr std::string_view BaseStyles =
     "@media print{body{padding:0;background:none}.page{margin:0;box-shadow:none}"
     "hr.page-break{break-after:page;border:0;margin:0}}\n";
 
+// The arrows of the Wingdings symbol font, as the Unicode characters they show.
+const char* wingdingsArrow(char32_t letter) {
+    switch (letter) {
+    case 0xDF:
+    case 0xE7:
+        return "&#x2190;";
+    case 0xE0:
+    case 0xE8:
+        return "&#x2192;";
+    case 0xE1:
+    case 0xE9:
+        return "&#x2191;";
+    case 0xE2:
+    case 0xEA:
+        return "&#x2193;";
+    default:
+        return nullptr;
+    }
+}
+
+bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           platform::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A navigation bar is written for a browser on Windows: its arrows are letters in a Wingdings
+// <font>, which no browser elsewhere has. Inside such a font the arrows become the Unicode
+// arrows they show, and the face is dropped; the rest of the bar is kept as written.
+std::string withUnicodeArrows(std::string_view bar) {
+    constexpr std::string_view Face = " face=Wingdings";
+    std::string out;
+    out.reserve(bar.size());
+    bool wingdings = false;
+    for (std::size_t i = 0; i < bar.size();) {
+        if (bar[i] == '<') {
+            const std::size_t end = std::min(bar.find('>', i), bar.size() - 1);
+            std::string_view tag = bar.substr(i, end - i + 1);
+            if (startsWithIgnoreCase(tag, "</font"))
+                wingdings = false;
+            else if (startsWithIgnoreCase(tag, "<font")) {
+                const std::size_t face = platform::toLowerAscii(tag).find(" face=wingdings");
+                wingdings = face != std::string::npos;
+                if (wingdings) {
+                    out.append(tag.substr(0, face));
+                    tag.remove_prefix(face + Face.size());
+                }
+            }
+            out.append(tag);
+            i = end + 1;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(bar[i]);
+        if (wingdings && (lead == 0xC3) && i + 1 < bar.size()) {
+            const char32_t letter = 0xC0 + (static_cast<unsigned char>(bar[i + 1]) & 0x3F);
+            if (const char* arrow = wingdingsArrow(letter)) {
+                out += arrow;
+                i += 2;
+                continue;
+            }
+        }
+        out += bar[i++];
+    }
+    return out;
+}
+
 } // namespace
 
 // Turns pages into positioned HTML blocks; knows the CSS classes they use and writes their
@@ -453,7 +518,10 @@ void HtmlWriter::cancel() {
 PagedHtmlWriter::PagedHtmlWriter(ExportSettings settings)
     : m_settings(std::move(settings))
     , m_output(std::make_unique<platform::OutputSet>())
-    , m_pages(std::make_unique<HtmlPageWriter>(m_settings.Path, *m_output)) {}
+    , m_pages(std::make_unique<HtmlPageWriter>(m_settings.Path, *m_output)) {
+    for (std::string& bar : m_settings.NavigationTemplates)
+        bar = withUnicodeArrows(bar);
+}
 
 PagedHtmlWriter::~PagedHtmlWriter() = default;
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace quillon::surface {
 
@@ -26,6 +27,9 @@ struct PaperSizeEntry {
 // The whole table, ascending by code; code 256 (custom) is not in it.
 std::span<const PaperSizeEntry> paperSizeTable();
 const PaperSizeEntry* findPaperSize(int windowsPaperCode);
+// The code of a paper by its name in the table or as libpaper and PAPERSIZE write it ("a4",
+// "letter", "B4 (JIS)"), compared without regard to case; nothing for a name it does not know.
+std::optional<int> paperCodeOfName(std::string_view name);
 
 struct SheetSize {
     double Width;

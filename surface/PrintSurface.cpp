@@ -33,8 +33,6 @@ private:
 
 // Tab stops are eight blanks apart, from the left edge of the line.
 constexpr int TabStopBlanks = 8;
-// Positions within this distance count as the same (float storage, rounding of sums).
-constexpr double Tolerance = 0.5;
 
 // Eight bytes at a time: every token passes here twice.
 bool hasControlCharacters(std::string_view text) {
@@ -59,11 +57,12 @@ int lineCount(std::string_view text) {
 } // namespace
 
 PrintSurface::PrintSurface()
-    : m_document(std::make_shared<Document>())
-    , m_output(defaultPrinterOutput())
-    , m_catalog(defaultDeviceCatalog())
-    , m_fontCache(std::make_unique<FontCache>())
-    , m_metrics(std::make_unique<FontMetrics>()) {}
+    : m_document(std::make_shared<Document>()) {
+    setPrinterOutput(defaultPrinterOutput());
+    setDeviceCatalog(defaultDeviceCatalog());
+    m_fonts.Cache = std::make_unique<FontCache>();
+    m_fonts.Metrics = std::make_unique<FontMetrics>();
+}
 
 PrintSurface::~PrintSurface() = default;
 
@@ -95,10 +94,10 @@ bool PrintSurface::StartDoc() {
     if (m_state == DocState::Open)
         return fail(SurfaceError::DocumentBusy);
     m_document = std::make_shared<Document>();
-    m_fontCache->forgetIds();
-    m_fontIdValid = false;
-    m_table.reset();
-    m_previewPage = 1;
+    m_fonts.Cache->forgetIds();
+    m_fonts.IdValid = false;
+    discardTable();
+    setPreviewPage(1);
     m_state = DocState::Open;
     startExport();
     openPage();
@@ -112,18 +111,16 @@ bool PrintSurface::EndDoc() {
     m_state = DocState::Closed;
     finishExport();
     hideProgress();
-    return m_preview || printChosenPages();
+    return Preview() || printChosenPages();
 }
 
 void PrintSurface::KillDoc() {
-    if (m_export)
-        m_export->cancel();
-    m_export.reset();
+    cancelExport();
     m_document = std::make_shared<Document>();
-    m_fontCache->forgetIds();
-    m_fontIdValid = false;
-    m_table.reset();
-    m_line = LineState{};
+    m_fonts.Cache->forgetIds();
+    m_fonts.IdValid = false;
+    discardTable();
+    m_cursor.Line = LineState{};
     m_state = DocState::Empty;
     hideProgress();
 }
@@ -141,21 +138,19 @@ bool PrintSurface::NewPage() {
 bool PrintSurface::NewColumn() {
     if (!requireOpen() || m_inEvent)
         return false;
-    if (m_column >= m_columns)
+    if (m_cursor.Column >= Columns())
         return NewPage();
     finishLine(false);
-    ++m_column;
-    m_areaValid = false;
+    ++m_cursor.Column;
     openColumn();
     return true;
 }
 
 void PrintSurface::openPage() {
-    m_document->addPage(PageWidth(), PageHeight(), m_scaleOutput / 100.0);
+    m_document->addPage(PageWidth(), PageHeight(), ScaleOutput() / 100.0);
     m_document->words().beginPage(PageCount());
-    m_column = 1;
-    m_areaValid = false;
-    m_currentLine = 1;
+    m_cursor.Column = 1;
+    m_cursor.LineNumber = 1;
     moveToColumnTop();
     showProgress(PageCount());
     if (m_events) {
@@ -171,10 +166,8 @@ void PrintSurface::openColumn() {
 }
 
 void PrintSurface::moveToColumnTop() {
-    m_y = AreaTop();
-    m_x = AreaLeft() + m_indentLeft;
-    m_line = LineState{};
-    m_line.Top = m_y;
+    m_cursor.Y = AreaTop();
+    startLineHere();
 }
 
 void PrintSurface::announceColumn() {
@@ -187,11 +180,7 @@ void PrintSurface::announceColumn() {
 void PrintSurface::closePage() {
     finishLine(false);
     Page& page = currentPage();
-    page.setArea({static_cast<float>(m_marginLeft), static_cast<float>(m_marginTop),
-                  static_cast<float>(m_marginRight), static_cast<float>(m_marginBottom), m_columns,
-                  static_cast<float>(m_columnSpacing)});
-    drawBorder(page);
-    drawHeaderFooter(page);
+    completePage(page);
     if (m_events) {
         ScopedFlag inEvent(m_inEvent);
         m_events->AfterFooter();
@@ -199,132 +188,68 @@ void PrintSurface::closePage() {
     exportPage(page);
 }
 
-// ---- Device ---------------------------------------------------------------------------------
+// ---- Writing position -----------------------------------------------------------------------
 
-void PrintSurface::setDeviceCatalog(std::shared_ptr<const DeviceCatalog> catalog) {
-    m_catalog = catalog ? std::move(catalog) : std::make_shared<NoDeviceCatalog>();
+void PrintSurface::finishOpenLine() {
+    if (m_cursor.Line.HasRuns)
+        finishLine(true);
 }
 
-bool PrintSurface::setDevice(const std::string& name) {
-    if (!name.empty()) {
-        const std::vector<std::string> names = m_catalog->deviceNames();
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            return fail(SurfaceError::PrinterNotAvailable, name);
-    }
-    m_device = name;
-    return true;
+void PrintSurface::startLineHere() {
+    m_cursor.X = AreaLeft() + m_cursor.IndentLeft;
+    m_cursor.Line = LineState{};
+    m_cursor.Line.Top = m_cursor.Y;
 }
 
-int PrintSurface::DeviceCount() const {
-    return static_cast<int>(m_catalog->deviceNames().size());
-}
-
-std::string PrintSurface::DeviceName(int index) const {
-    const std::vector<std::string> names = m_catalog->deviceNames();
-    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
-}
-
-bool PrintSurface::offersPaperSize(int windowsPaperCode) const {
-    return m_catalog->offersPaperSize(m_device, windowsPaperCode);
-}
-
-bool PrintSurface::offersPaperBin(int windowsBinCode) const {
-    return m_catalog->offersPaperBin(m_device, windowsBinCode);
-}
-
-bool PrintSurface::setPaperSize(int windowsPaperCode) {
-    if (windowsPaperCode == PaperCustom) {
-        m_paperSize = PaperCustom;
-        return true;
-    }
-    const std::optional<SheetSize> sheet = paperSizeTwips(windowsPaperCode);
-    if (!sheet)
-        return fail(SurfaceError::InvalidArgument,
-                    "no paper size has the code " + std::to_string(windowsPaperCode));
-    m_paperSize = windowsPaperCode;
-    m_sheetWidth = sheet->Width;
-    m_sheetHeight = sheet->Height;
-    m_areaValid = false;
-    return true;
-}
-
-// ---- Geometry -------------------------------------------------------------------------------
-
-void PrintSurface::measureArea() const {
-    const bool landscape = m_orientation == Orientation::Landscape;
-    AreaGeometry& area = m_area;
-    area.PageWidth = (landscape ? m_sheetHeight : m_sheetWidth) * 100.0 / m_scaleOutput;
-    area.PageHeight = (landscape ? m_sheetWidth : m_sheetHeight) * 100.0 / m_scaleOutput;
-    const double width = area.PageWidth - m_marginLeft - m_marginRight;
-    area.ColumnWidth = (width - (m_columns - 1) * m_columnSpacing) / m_columns;
-    area.Left = m_marginLeft + (m_column - 1) * (area.ColumnWidth + m_columnSpacing);
-    area.Right = area.Left + area.ColumnWidth;
-    area.Bottom = area.PageHeight - m_marginBottom;
-    m_areaValid = true;
-}
-
-bool PrintSurface::setPageSize(double width, double height) {
-    if (width <= 0 || height <= 0)
-        return fail(SurfaceError::InvalidArgument, "a page needs a positive width and height");
-    m_paperSize = PaperCustom;
-    m_sheetWidth = width;
-    m_sheetHeight = height;
-    m_areaValid = false;
-    return true;
-}
-
-double PrintSurface::columnLeft(int column) const {
-    return m_marginLeft + (column - 1) * (columnWidth() + m_columnSpacing);
-}
-
-bool PrintSurface::setColumns(int columns) {
-    if (columns < 1)
-        return fail(SurfaceError::InvalidArgument, "a page has at least one column");
-    m_columns = columns;
-    m_column = std::min(m_column, m_columns);
-    m_areaValid = false;
-    return true;
+void PrintSurface::feedLine(double height) {
+    currentPage().add(LineFeed{static_cast<float>(m_cursor.Y), static_cast<float>(height)});
+    m_cursor.Y += height;
+    ++m_cursor.LineNumber;
 }
 
 void PrintSurface::setCurrentY(double twips) {
-    if (m_line.HasRuns && std::fabs(twips - m_line.Top) > 0)
+    if (m_cursor.Line.HasRuns && std::fabs(twips - m_cursor.Line.Top) > 0)
         finishLine(false);
-    m_y = twips;
-    m_line.Top = twips;
+    m_cursor.Y = twips;
+    m_cursor.Line.Top = twips;
 }
 
 // ---- Fonts ----------------------------------------------------------------------------------
 
 void PrintSurface::fontChanged() {
-    m_metricsValid = false;
-    m_fontIdValid = false;
+    m_fonts.MetricsValid = false;
+    m_fonts.IdValid = false;
 }
 
 const FontMetrics& PrintSurface::currentMetrics() const {
-    if (!m_metricsValid) {
-        *m_metrics = m_fontCache->lookup(m_font).Metrics;
-        m_metricsValid = true;
+    if (!m_fonts.MetricsValid) {
+        *m_fonts.Metrics = m_fonts.Cache->lookup(m_fonts.Settings).Metrics;
+        m_fonts.MetricsValid = true;
     }
-    return *m_metrics;
+    return *m_fonts.Metrics;
 }
 
 FontId PrintSurface::currentFontId() {
-    if (!m_fontIdValid) {
-        m_fontId = m_fontCache->id(m_fontCache->lookup(m_font), *m_document);
-        m_fontIdValid = true;
+    if (!m_fonts.IdValid) {
+        m_fonts.Id = m_fonts.Cache->id(m_fonts.Cache->lookup(m_fonts.Settings), *m_document);
+        m_fonts.IdValid = true;
     }
-    return m_fontId;
+    return m_fonts.Id;
+}
+
+FontMetrics PrintSurface::fontMetrics(const FontDescription& description) {
+    return m_fonts.Cache->lookup(description).Metrics;
 }
 
 FontId PrintSurface::fontId(const FontDescription& description) {
-    return m_fontCache->id(m_fontCache->lookup(description), *m_document);
+    return m_fonts.Cache->id(m_fonts.Cache->lookup(description), *m_document);
 }
 
 bool PrintSurface::setFontName(const std::string& name) {
     if (name.empty())
         return fail(SurfaceError::InvalidArgument, "a font needs a name");
-    if (name != m_font.Name) {
-        m_font.Name = name;
+    if (name != m_fonts.Settings.Name) {
+        m_fonts.Settings.Name = name;
         fontChanged();
     }
     return true;
@@ -334,51 +259,52 @@ bool PrintSurface::setFontSize(double points) {
     if (!(points > 0) || points > 1638)
         return fail(SurfaceError::InvalidArgument,
                     "no font has the size " + std::to_string(points));
-    if (points != m_font.Size) {
-        m_font.Size = points;
+    if (points != m_fonts.Settings.Size) {
+        m_fonts.Settings.Size = points;
         fontChanged();
     }
     return true;
 }
 
 void PrintSurface::setFontBold(bool bold) {
-    if (bold != m_font.Bold) {
-        m_font.Bold = bold;
+    if (bold != m_fonts.Settings.Bold) {
+        m_fonts.Settings.Bold = bold;
         fontChanged();
     }
 }
 
 void PrintSurface::setFontItalic(bool italic) {
-    if (italic != m_font.Italic) {
-        m_font.Italic = italic;
+    if (italic != m_fonts.Settings.Italic) {
+        m_fonts.Settings.Italic = italic;
         fontChanged();
     }
 }
 
 void PrintSurface::setFontUnderline(bool underline) {
-    if (underline != m_font.Underline) {
-        m_font.Underline = underline;
+    if (underline != m_fonts.Settings.Underline) {
+        m_fonts.Settings.Underline = underline;
         fontChanged();
     }
 }
 
 void PrintSurface::setTextColor(std::uint32_t windowsColor) {
-    m_font.Color = windowsColor;
-    m_textRgb = toRgb(windowsColor);
+    m_fonts.Settings.Color = windowsColor;
+    m_fonts.TextRgb = toRgb(windowsColor);
 }
 
 bool PrintSurface::setFont(const FontSettings& font) {
     if (font.Name.empty() || !(font.Size > 0) || font.Size > 1638)
         return fail(SurfaceError::InvalidArgument, "not a usable font: '" + font.Name + "'");
     // Styles are applied at every token, mostly to the font already set.
-    if (font.Color != m_font.Color) {
-        m_font.Color = font.Color;
-        m_textRgb = toRgb(font.Color);
+    if (font.Color != m_fonts.Settings.Color) {
+        m_fonts.Settings.Color = font.Color;
+        m_fonts.TextRgb = toRgb(font.Color);
     }
-    if (!(font.Size == m_font.Size && font.Bold == m_font.Bold && font.Italic == m_font.Italic &&
-          font.Underline == m_font.Underline && font.Name == m_font.Name)) {
+    if (!(font.Size == m_fonts.Settings.Size && font.Bold == m_fonts.Settings.Bold &&
+          font.Italic == m_fonts.Settings.Italic && font.Underline == m_fonts.Settings.Underline &&
+          font.Name == m_fonts.Settings.Name)) {
         fontChanged();
-        m_font = font;
+        m_fonts.Settings = font;
     }
     return true;
 }
@@ -408,7 +334,7 @@ bool PrintSurface::WriteText(std::string_view text) {
 std::string PrintSurface::cleanText(std::string_view text, double x) const {
     const FontMetrics& font = currentMetrics();
     const double blank = std::max(textWidth(font, " "), 1.0);
-    const double lineStart = AreaLeft() + m_indentLeft;
+    const double lineStart = AreaLeft() + m_cursor.IndentLeft;
     std::string clean;
     std::size_t piece = clean.size();
     for (char c : text) {
@@ -430,7 +356,7 @@ std::string PrintSurface::cleanText(std::string_view text, double x) const {
 void PrintSurface::writeRun(std::string_view text) {
     std::string clean;
     if (hasControlCharacters(text)) {
-        clean = cleanText(text, m_x);
+        clean = cleanText(text, m_cursor.X);
         text = clean;
         if (text.empty())
             return;
@@ -440,7 +366,7 @@ void PrintSurface::writeRun(std::string_view text) {
         writeRun(text.substr(0, cut));
         text.remove_prefix(cut);
     }
-    if (m_line.HasRuns && std::fabs(m_y - m_line.Top) > 0)
+    if (m_cursor.Line.HasRuns && std::fabs(m_cursor.Y - m_cursor.Line.Top) > 0)
         finishLine(false);
     breakBefore(currentMetrics().height());
     const FontMetrics& font = currentMetrics();
@@ -448,52 +374,51 @@ void PrintSurface::writeRun(std::string_view text) {
     const double width = measure(font, text, &shaped);
 
     TextRun run;
-    run.X = static_cast<float>(m_x);
-    run.Baseline = static_cast<float>(m_y + font.Ascent);
+    run.X = static_cast<float>(m_cursor.X);
+    run.Baseline = static_cast<float>(m_cursor.Y + font.Ascent);
     run.Width = static_cast<float>(width);
     run.Font = currentFontId();
-    run.Color = m_textRgb;
+    run.Color = m_fonts.TextRgb;
     run.Shaped = shaped;
 
     Page& page = currentPage();
-    if (!m_line.HasRuns) {
-        m_line.FirstItem = page.items().size();
-        m_line.Top = m_y;
-        m_line.Ascent = font.Ascent;
-        m_line.Descent = font.Descent;
-        m_line.HasRuns = true;
+    LineState& line = m_cursor.Line;
+    if (!line.HasRuns) {
+        line.FirstItem = page.items().size();
+        line.Top = m_cursor.Y;
+        line.Ascent = font.Ascent;
+        line.Descent = font.Descent;
+        line.HasRuns = true;
     } else {
-        m_line.MixedAscent = m_line.MixedAscent || font.Ascent != m_line.Ascent;
-        m_line.Ascent = std::max(m_line.Ascent, font.Ascent);
-        m_line.Descent = std::max(m_line.Descent, font.Descent);
+        line.MixedAscent = line.MixedAscent || font.Ascent != line.Ascent;
+        line.Ascent = std::max(line.Ascent, font.Ascent);
+        line.Descent = std::max(line.Descent, font.Descent);
     }
     // Text continuing the last run in its font and colour joins it: a listing alternates few
     // styles, so this keeps pages small and rendering quick.
-    TextRun* open = page.items().size() > m_line.FirstItem ? page.openRun() : nullptr;
+    TextRun* open = page.items().size() > line.FirstItem ? page.openRun() : nullptr;
     if (open && !shaped && !open->Shaped && open->Role == RunRole::Body &&
         open->TextLength + text.size() <= TextRun::MaxLength && open->Font == run.Font &&
         open->Color == run.Color && open->Baseline == run.Baseline &&
         std::fabs(open->X + open->Width - run.X) < Tolerance)
-        page.extendRun(*open, text, static_cast<float>(m_x + width - open->X));
+        page.extendRun(*open, text, static_cast<float>(m_cursor.X + width - open->X));
     else
         page.addRun(run, text);
 
     WordIndexFeed& words = m_document->words();
-    if (std::fabs(run.X - m_line.LastEnd) > Tolerance)
+    if (std::fabs(run.X - line.LastEnd) > Tolerance)
         words.breakWord();
     words.add(text);
-    m_line.LastEnd = run.X + run.Width;
-    m_x += width;
+    line.LastEnd = run.X + run.Width;
+    m_cursor.X += width;
 }
 
 // Text that would end below the printable area goes to the next column or page, in the font
 // it was written in (page and column events may change the font).
 bool PrintSurface::breakBefore(double height) {
-    if (m_inEvent)
+    if (!overflows(height))
         return false;
-    if (m_y + height <= AreaBottom() + Tolerance || m_y <= AreaTop() + Tolerance)
-        return false;
-    const FontSettings font = m_font;
+    const FontSettings font = m_fonts.Settings;
     NewColumn();
     setFont(font);
     return true;
@@ -501,26 +426,26 @@ bool PrintSurface::breakBefore(double height) {
 
 void PrintSurface::finishLine(bool advance) {
     Page& page = currentPage();
+    LineState& line = m_cursor.Line;
     // Text of several sizes on one line shares the baseline of the tallest.
-    if (m_line.HasRuns && m_line.MixedAscent) {
-        const auto baseline = static_cast<float>(m_line.Top + m_line.Ascent);
+    if (line.HasRuns && line.MixedAscent) {
+        const auto baseline = static_cast<float>(line.Top + line.Ascent);
         auto& items = page.items();
-        for (std::size_t i = m_line.FirstItem; i < items.size(); ++i)
+        for (std::size_t i = line.FirstItem; i < items.size(); ++i)
             if (auto* run = std::get_if<TextRun>(&items[i]); run && run->Role == RunRole::Body)
                 run->Baseline = baseline;
     }
     m_document->words().breakWord();
     if (advance) {
-        const double height =
-            m_line.HasRuns ? m_line.Ascent + m_line.Descent : currentMetrics().height();
-        const double step = height * m_lineSpacing / 100.0;
-        page.add(LineFeed{static_cast<float>(m_y), static_cast<float>(step)});
-        m_y += step + m_spaceAfter;
-        m_x = AreaLeft() + m_indentLeft;
-        ++m_currentLine;
+        const double height = line.HasRuns ? line.Ascent + line.Descent : currentMetrics().height();
+        const double step = height * m_cursor.LineSpacing / 100.0;
+        page.add(LineFeed{static_cast<float>(m_cursor.Y), static_cast<float>(step)});
+        m_cursor.Y += step + m_cursor.SpaceAfter;
+        m_cursor.X = AreaLeft() + m_cursor.IndentLeft;
+        ++m_cursor.LineNumber;
     }
-    m_line = LineState{};
-    m_line.Top = m_y;
+    line = LineState{};
+    line.Top = m_cursor.Y;
 }
 
 double PrintSurface::TextWidth(std::string_view text) const {
@@ -534,7 +459,7 @@ double PrintSurface::TextWidth(std::string_view text) const {
             text.substr(start, end == std::string_view::npos ? end : end - start);
         std::string clean;
         if (hasControlCharacters(line)) {
-            clean = cleanText(line, AreaLeft() + m_indentLeft);
+            clean = cleanText(line, AreaLeft() + m_cursor.IndentLeft);
             line = clean;
         }
         widest = std::max(widest, textWidth(font, line));
@@ -549,7 +474,7 @@ double PrintSurface::TextWidth(std::string_view text) const {
 double PrintSurface::measure(const FontMetrics& font, std::string_view text, bool* shaped) const {
     if (text.empty())
         return 0;
-    Measured& last = m_lastMeasured;
+    Measured& last = m_fonts.LastMeasured;
     const bool same = last.Face == font.Face && last.Size == font.Size &&
                       last.Length == text.size() &&
                       std::memcmp(last.Text.data(), text.data(), text.size()) == 0;
@@ -579,8 +504,8 @@ double PrintSurface::TextHeight(std::string_view text) const {
 
 void PrintSurface::MeasureText(std::string_view text) {
     const double height = currentMetrics().height();
-    m_measuredWidth = TextWidth(text);
-    m_measuredHeight = height + (lineCount(text) - 1) * height * m_lineSpacing / 100.0;
+    m_fonts.MeasuredWidth = TextWidth(text);
+    m_fonts.MeasuredHeight = height + (lineCount(text) - 1) * height * m_cursor.LineSpacing / 100.0;
 }
 
 int PrintSurface::SearchText(std::string_view text, bool matchCase, int firstPage) const {
@@ -598,7 +523,7 @@ void PrintSurface::addLine(Page& page, double x1, double y1, double x2, double y
 bool PrintSurface::DrawLine(double x1, double y1, double x2, double y2) {
     if (!requireOpen())
         return false;
-    addLine(currentPage(), x1, y1, x2, y2, m_penWidth, toRgb(m_penColor));
+    addLine(currentPage(), x1, y1, x2, y2, m_pen.Width, toRgb(m_pen.Color));
     return true;
 }
 
@@ -627,60 +552,6 @@ bool PrintSurface::DrawPicture(const Picture& picture, double left, double top, 
     currentPage().add(PictureItem{static_cast<float>(x), static_cast<float>(top),
                                   static_cast<float>(w), static_cast<float>(h),
                                   m_document->keepImage(picture.contentKey(), picture.image())});
-    return true;
-}
-
-// ---- Preview and export settings ------------------------------------------------------------
-
-void PrintSurface::setZoom(double percent) {
-    m_zoom = std::clamp(percent, m_zoomMin, std::max(m_zoomMin, m_zoomMax));
-}
-
-void PrintSurface::setZoomMin(double percent) {
-    m_zoomMin = std::max(1.0, percent);
-    setZoom(m_zoom);
-}
-
-void PrintSurface::setZoomMax(double percent) {
-    m_zoomMax = std::max(1.0, percent);
-    setZoom(m_zoom);
-}
-
-void PrintSurface::setPreviewPage(int page) {
-    m_previewPage = std::clamp(page, 1, std::max(1, PageCount()));
-}
-
-void PrintSurface::userPaged(int page) {
-    if (m_events)
-        m_events->BeforeUserPage(page);
-    setPreviewPage(page);
-    if (m_events)
-        m_events->AfterUserPage();
-}
-
-void PrintSurface::userZoomed(double zoom) {
-    if (m_events)
-        m_events->BeforeUserZoom(zoom);
-    setZoom(zoom);
-    if (m_events)
-        m_events->AfterUserZoom();
-}
-
-std::string PrintSurface::NavigationTemplate(int index) const {
-    return index == 0 || index == 1 ? m_navigationTemplates[index] : std::string();
-}
-
-bool PrintSurface::setNavigationTemplate(int index, const std::string& text) {
-    if (index != 0 && index != 1)
-        return fail(SurfaceError::InvalidArgument, "navigation templates are 0 and 1");
-    m_navigationTemplates[index] = text;
-    return true;
-}
-
-bool PrintSurface::WriteRaw(std::string_view text) {
-    if (!requireOpen())
-        return false;
-    currentPage().addRaw(text);
     return true;
 }
 

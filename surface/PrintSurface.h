@@ -5,6 +5,7 @@
 #include "surface/StyleCollection.h"
 #include "surface/SurfaceError.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -165,13 +166,13 @@ public:
     int PageCount() const;
     int CurrentPage() const { return PageCount(); }
     // The line of the current page being written, from 1.
-    int CurrentLine() const { return m_currentLine; }
-    void setCurrentLine(int line) { m_currentLine = line; }
+    int CurrentLine() const { return m_cursor.LineNumber; }
+    void setCurrentLine(int line) { m_cursor.LineNumber = line; }
     // The pages made; they stay after EndDoc until the next StartDoc or KillDoc.
     const Document& document() const { return *m_document; }
     std::shared_ptr<const Document> sharedDocument() const { return m_document; }
-    int Copies() const { return m_copies; }
-    void setCopies(int copies) { m_copies = copies < 1 ? 1 : copies; }
+    int Copies() const { return m_printer.Copies; }
+    void setCopies(int copies) { m_printer.Copies = copies < 1 ? 1 : copies; }
 
     // Printing. PrintDialog with Printer or Pages returns 1 once the user confirms, 0 when
     // cancelled or failed (an unknown printer raises PrinterNotAvailable); FirstPage and
@@ -185,11 +186,11 @@ public:
     bool PrintDoc(bool dialog = false, int firstPage = 1, int lastPage = 0);
     void setPrinterOutput(std::shared_ptr<PrinterOutput> output);
     // The job's name in the printer's queue.
-    const std::string& DocName() const { return m_docName; }
-    void setDocName(const std::string& name) { m_docName = name; }
+    const std::string& DocName() const { return m_printer.DocName; }
+    void setDocName(const std::string& name) { m_printer.DocName = name; }
 
     // Device. An empty device name stands for the default printer.
-    const std::string& Device() const { return m_device; }
+    const std::string& Device() const { return m_printer.Device; }
     // False (and the device unchanged) for a name the catalog does not know.
     bool setDevice(const std::string& name);
     int DeviceCount() const;
@@ -197,27 +198,27 @@ public:
     bool offersPaperSize(int windowsPaperCode) const;
     bool offersPaperBin(int windowsBinCode) const;
     void setDeviceCatalog(std::shared_ptr<const DeviceCatalog> catalog);
-    int PaperSize() const { return m_paperSize; }
+    int PaperSize() const { return m_setup.PaperSize; }
     // Windows paper code; 256 keeps the current sheet. Takes effect from the next page.
     bool setPaperSize(int windowsPaperCode);
-    int PaperBin() const { return m_paperBin; }
-    void setPaperBin(int windowsBinCode) { m_paperBin = windowsBinCode; }
-    Orientation PageOrientation() const { return m_orientation; }
+    int PaperBin() const { return m_printer.PaperBin; }
+    void setPaperBin(int windowsBinCode) { m_printer.PaperBin = windowsBinCode; }
+    Orientation PageOrientation() const { return m_setup.SheetOrientation; }
     void setPageOrientation(Orientation orientation) {
-        m_orientation = orientation;
-        m_areaValid = false;
+        m_setup.SheetOrientation = orientation;
+        m_setup.geometryChanged();
     }
-    int PrintQuality() const { return m_printQuality; }
-    void setPrintQuality(int quality) { m_printQuality = quality; }
-    int Duplex() const { return m_duplex; }
+    int PrintQuality() const { return m_printer.PrintQuality; }
+    void setPrintQuality(int quality) { m_printer.PrintQuality = quality; }
+    int Duplex() const { return m_printer.Duplex; }
     // 1 one-sided, 2 horizontal (bound at the short edge), 3 vertical (at the long edge). A
     // two-sided setting the device cannot print raises NotSupported and is not taken.
     bool setDuplex(int duplex);
     // Per cent: the page is laid out that much larger or smaller and scaled onto the sheet.
-    int ScaleOutput() const { return m_scaleOutput; }
+    int ScaleOutput() const { return m_setup.ScaleOutput; }
     void setScaleOutput(int percent) {
-        m_scaleOutput = percent > 0 ? percent : 100;
-        m_areaValid = false;
+        m_setup.ScaleOutput = percent > 0 ? percent : 100;
+        m_setup.geometryChanged();
     }
 
     // Geometry, twips, in page coordinates (after ScaleOutput).
@@ -225,49 +226,49 @@ public:
     double PageHeight() const { return area().PageHeight; }
     // A custom sheet (PaperSize becomes 256), portrait width and height.
     bool setPageSize(double width, double height);
-    double MarginLeft() const { return m_marginLeft; }
-    double MarginTop() const { return m_marginTop; }
-    double MarginRight() const { return m_marginRight; }
-    double MarginBottom() const { return m_marginBottom; }
+    double MarginLeft() const { return m_setup.MarginLeft; }
+    double MarginTop() const { return m_setup.MarginTop; }
+    double MarginRight() const { return m_setup.MarginRight; }
+    double MarginBottom() const { return m_setup.MarginBottom; }
     void setMarginLeft(double twips) {
-        m_marginLeft = twips;
-        m_areaValid = false;
+        m_setup.MarginLeft = twips;
+        m_setup.geometryChanged();
     }
-    void setMarginTop(double twips) { m_marginTop = twips; }
+    void setMarginTop(double twips) { m_setup.MarginTop = twips; }
     void setMarginRight(double twips) {
-        m_marginRight = twips;
-        m_areaValid = false;
+        m_setup.MarginRight = twips;
+        m_setup.geometryChanged();
     }
     void setMarginBottom(double twips) {
-        m_marginBottom = twips;
-        m_areaValid = false;
+        m_setup.MarginBottom = twips;
+        m_setup.geometryChanged();
     }
     // The printable area of the current column; always current, so RefreshArea does nothing.
     void RefreshArea() {}
     double AreaLeft() const { return area().Left; }
     double AreaRight() const { return area().Right; }
-    double AreaTop() const { return m_marginTop; }
+    double AreaTop() const { return m_setup.MarginTop; }
     double AreaBottom() const { return area().Bottom; }
-    double CurrentX() const { return m_x; }
-    double CurrentY() const { return m_y; }
-    void setCurrentX(double twips) { m_x = twips; }
+    double CurrentX() const { return m_cursor.X; }
+    double CurrentY() const { return m_cursor.Y; }
+    void setCurrentX(double twips) { m_cursor.X = twips; }
     void setCurrentY(double twips);
-    int Columns() const { return m_columns; }
+    int Columns() const { return m_setup.Columns; }
     bool setColumns(int columns);
-    int CurrentColumn() const { return m_column; }
-    double ColumnSpacing() const { return m_columnSpacing; }
+    int CurrentColumn() const { return m_cursor.Column; }
+    double ColumnSpacing() const { return m_setup.ColumnSpacing; }
     void setColumnSpacing(double twips) {
-        m_columnSpacing = twips < 0 ? 0 : twips;
-        m_areaValid = false;
+        m_setup.ColumnSpacing = twips < 0 ? 0 : twips;
+        m_setup.geometryChanged();
     }
-    double LineSpacing() const { return m_lineSpacing; }
-    void setLineSpacing(double percent) { m_lineSpacing = percent > 0 ? percent : 100; }
-    double IndentLeft() const { return m_indentLeft; }
-    void setIndentLeft(double twips) { m_indentLeft = twips; }
-    double SpaceAfter() const { return m_spaceAfter; }
-    void setSpaceAfter(double twips) { m_spaceAfter = twips; }
-    BorderStyle PageBorder() const { return m_pageBorder; }
-    void setPageBorder(BorderStyle border) { m_pageBorder = border; }
+    double LineSpacing() const { return m_cursor.LineSpacing; }
+    void setLineSpacing(double percent) { m_cursor.LineSpacing = percent > 0 ? percent : 100; }
+    double IndentLeft() const { return m_cursor.IndentLeft; }
+    void setIndentLeft(double twips) { m_cursor.IndentLeft = twips; }
+    double SpaceAfter() const { return m_cursor.SpaceAfter; }
+    void setSpaceAfter(double twips) { m_cursor.SpaceAfter = twips; }
+    BorderStyle PageBorder() const { return m_setup.Border; }
+    void setPageBorder(BorderStyle border) { m_setup.Border = border; }
 
     // Text.
     bool WriteText(std::string_view text);
@@ -276,21 +277,21 @@ public:
     double TextHeight(std::string_view text) const;
     // Measures text as WriteText would lay it out (lines LineSpacing apart).
     void MeasureText(std::string_view text);
-    double MeasuredWidth() const { return m_measuredWidth; }
-    double MeasuredHeight() const { return m_measuredHeight; }
-    const std::string& FontName() const { return m_font.Name; }
+    double MeasuredWidth() const { return m_fonts.MeasuredWidth; }
+    double MeasuredHeight() const { return m_fonts.MeasuredHeight; }
+    const std::string& FontName() const { return m_fonts.Settings.Name; }
     bool setFontName(const std::string& name);
-    double FontSize() const { return m_font.Size; }
+    double FontSize() const { return m_fonts.Settings.Size; }
     bool setFontSize(double points);
-    bool FontBold() const { return m_font.Bold; }
+    bool FontBold() const { return m_fonts.Settings.Bold; }
     void setFontBold(bool bold);
-    bool FontItalic() const { return m_font.Italic; }
+    bool FontItalic() const { return m_fonts.Settings.Italic; }
     void setFontItalic(bool italic);
-    bool FontUnderline() const { return m_font.Underline; }
+    bool FontUnderline() const { return m_fonts.Settings.Underline; }
     void setFontUnderline(bool underline);
-    std::uint32_t TextColor() const { return m_font.Color; }
+    std::uint32_t TextColor() const { return m_fonts.Settings.Color; }
     void setTextColor(std::uint32_t windowsColor);
-    const FontSettings& Font() const { return m_font; }
+    const FontSettings& Font() const { return m_fonts.Settings; }
     bool setFont(const FontSettings& font);
     StyleCollection& Styles() { return m_styles; }
     // The first page at or after firstPage holding the text as whole words, 0 if none; case is
@@ -304,10 +305,10 @@ public:
     bool setTextRTF(std::string_view rtf);
 
     // Drawing.
-    std::uint32_t PenColor() const { return m_penColor; }
-    void setPenColor(std::uint32_t windowsColor) { m_penColor = windowsColor; }
-    double PenWidth() const { return m_penWidth; }
-    void setPenWidth(double twips) { m_penWidth = twips < 0 ? 0 : twips; }
+    std::uint32_t PenColor() const { return m_pen.Color; }
+    void setPenColor(std::uint32_t windowsColor) { m_pen.Color = windowsColor; }
+    double PenWidth() const { return m_pen.Width; }
+    void setPenWidth(double twips) { m_pen.Width = twips < 0 ? 0 : twips; }
     bool DrawLine(double x1, double y1, double x2, double y2);
     // Draws the picture at its own size, or fitted into width x height (keeping its shape) and
     // placed in that box by align. An unreadable (null) picture raises PictureUnreadable.
@@ -316,11 +317,11 @@ public:
 
     // Tables: OpenTable, FillTable, TableCellSetting..., CloseTable lays the table out.
     // Formats: per column an alignment ("<" left, "^" centre, ">" right) and a width in twips.
-    const std::string& TableSeparators() const { return m_tableSeparators; }
+    const std::string& TableSeparators() const { return m_tables.Separators; }
     // Two characters: the column separator and the row separator.
     bool setTableSeparators(const std::string& separators);
-    BorderStyle TableBorders() const { return m_tableBorders; }
-    void setTableBorders(BorderStyle borders) { m_tableBorders = borders; }
+    BorderStyle TableBorders() const { return m_tables.Borders; }
+    void setTableBorders(BorderStyle borders) { m_tables.Borders = borders; }
     bool OpenTable();
     bool FillTable(std::string_view formats, std::string_view header, std::string_view body);
     bool TableCellSetting(TableSetting setting, int row1, int col1, int row2, int col2,
@@ -331,41 +332,41 @@ public:
 
     // Header and footer: up to three parts split by "|" (left, centre, right); "%d" is the page
     // number.
-    const std::string& Header() const { return m_header; }
-    void setHeader(const std::string& text) { m_header = text; }
-    const std::string& Footer() const { return m_footer; }
-    void setFooter(const std::string& text) { m_footer = text; }
-    const FontSettings& HeaderFont() const { return m_headerFont; }
-    void setHeaderFont(const FontSettings& font) { m_headerFont = font; }
+    const std::string& Header() const { return m_setup.Header; }
+    void setHeader(const std::string& text) { m_setup.Header = text; }
+    const std::string& Footer() const { return m_setup.Footer; }
+    void setFooter(const std::string& text) { m_setup.Footer = text; }
+    const FontSettings& HeaderFont() const { return m_setup.HeaderFont; }
+    void setHeaderFont(const FontSettings& font) { m_setup.HeaderFont = font; }
 
     // Preview settings, kept for the preview window.
-    double Zoom() const { return m_zoom; }
+    double Zoom() const { return m_preview.Zoom; }
     void setZoom(double percent);
-    ZoomFit ZoomMode() const { return m_zoomMode; }
-    void setZoomMode(ZoomFit mode) { m_zoomMode = mode; }
-    double ZoomMin() const { return m_zoomMin; }
+    ZoomFit ZoomMode() const { return m_preview.Fit; }
+    void setZoomMode(ZoomFit mode) { m_preview.Fit = mode; }
+    double ZoomMin() const { return m_preview.ZoomMin; }
     void setZoomMin(double percent);
-    double ZoomMax() const { return m_zoomMax; }
+    double ZoomMax() const { return m_preview.ZoomMax; }
     void setZoomMax(double percent);
-    int PreviewPage() const { return m_previewPage; }
+    int PreviewPage() const { return m_preview.ShownPage; }
     void setPreviewPage(int page);
     // False: the document goes to the printer.
-    bool Preview() const { return m_preview; }
-    void setPreview(bool preview) { m_preview = preview; }
-    std::uint32_t BackColor() const { return m_backColor; }
-    void setBackColor(std::uint32_t windowsColor) { m_backColor = windowsColor; }
-    std::uint32_t EmptyColor() const { return m_emptyColor; }
-    void setEmptyColor(std::uint32_t windowsColor) { m_emptyColor = windowsColor; }
+    bool Preview() const { return m_preview.Enabled; }
+    void setPreview(bool preview) { m_preview.Enabled = preview; }
+    std::uint32_t BackColor() const { return m_preview.BackColor; }
+    void setBackColor(std::uint32_t windowsColor) { m_preview.BackColor = windowsColor; }
+    std::uint32_t EmptyColor() const { return m_preview.EmptyColor; }
+    void setEmptyColor(std::uint32_t windowsColor) { m_preview.EmptyColor = windowsColor; }
     // The surface's own progress window, shown while pages are made and printed: the user
     // interface's progress display.
-    bool ProgressWindow() const { return m_progressWindow; }
+    bool ProgressWindow() const { return m_printer.ProgressWindow; }
     void setProgressWindow(bool shown);
     // The progress window's page text; "%d" is the page number.
-    const std::string& ProgressText() const { return m_progressText; }
-    void setProgressText(const std::string& text) { m_progressText = text; }
+    const std::string& ProgressText() const { return m_printer.ProgressText; }
+    void setProgressText(const std::string& text) { m_printer.ProgressText = text; }
     // The name of the control hosting the surface.
-    const std::string& ControlName() const { return m_controlName; }
-    void setControlName(const std::string& name) { m_controlName = name; }
+    const std::string& ControlName() const { return m_preview.ControlName; }
+    void setControlName(const std::string& name) { m_preview.ControlName = name; }
     // A user's paging or zooming in a preview: raises the Before and After events around it.
     void userPaged(int page);
     void userZoomed(double zoom);
@@ -377,13 +378,13 @@ public:
     // was written, and so does discardExport, which leaves the document as it is (a job that
     // failed or was cancelled, whose output must not replace an earlier one).
     void discardExport();
-    const std::string& ExportFile() const { return m_exportFile; }
-    void setExportFile(const std::string& path) { m_exportFile = path; }
-    surface::ExportFormat ExportFormat() const { return m_exportFormat; }
-    void setExportFormat(surface::ExportFormat format) { m_exportFormat = format; }
+    const std::string& ExportFile() const { return m_export.File; }
+    void setExportFile(const std::string& path) { m_export.File = path; }
+    surface::ExportFormat ExportFormat() const { return m_export.Format; }
+    void setExportFormat(surface::ExportFormat format) { m_export.Format = format; }
     // 1: paged HTML gets the navigation bars.
-    int HtmlPaging() const { return m_htmlPaging; }
-    void setHtmlPaging(int paging) { m_htmlPaging = paging; }
+    int HtmlPaging() const { return m_export.HtmlPaging; }
+    void setHtmlPaging(int paging) { m_export.HtmlPaging = paging; }
     // Templates 0 (top of every page) and 1 (bottom) of the paged HTML navigation bar, the
     // program's own markup: "%s" the links to the first, previous, next and last page, "%d" the
     // page number and the page count (see ExportSettings).
@@ -405,6 +406,31 @@ private:
     friend class TablePlacement;
     friend class RichTextLayout;
 
+    // Positions within this distance count as the same (float storage, rounding of sums).
+    static constexpr double Tolerance = 0.5;
+
+    // The surface's state comes in parts, each worked on by one file; the other files reach a
+    // part through the small operations declared beside it.
+
+    // The document being made and what it reports (PrintSurface.cpp).
+    bool fail(SurfaceError error, const std::string& detail = {});
+    bool requireOpen();
+    Page& currentPage();
+    void openPage();
+    void closePage();
+    void openColumn();
+    void announceColumn();
+
+    SurfaceEvents* m_events = nullptr;
+    std::shared_ptr<Document> m_document;
+    DocState m_state = DocState::Empty;
+    bool m_inEvent = false; // a page or column event is running
+    SurfaceError m_error = SurfaceError::None;
+    std::string m_errorDescription;
+    StyleCollection m_styles{*this};
+
+    // The writing position, the line being written and the spacing that moves it on
+    // (PrintSurface.cpp).
     struct LineState {
         std::size_t FirstItem = 0;
         double Top = 0;
@@ -414,111 +440,41 @@ private:
         bool MixedAscent = false;
         float LastEnd = -1;
     };
-
-    bool fail(SurfaceError error, const std::string& detail = {});
-    bool printPages(int firstPage, int lastPage);
-    bool printChosenPages();
-    void showProgress(int page);
-    void hideProgress();
-    bool requireOpen();
-    Page& currentPage();
-    void openPage();
-    void closePage();
-    void openColumn();
+    struct Cursor {
+        double X = 1440;
+        double Y = 1440;
+        int Column = 1;
+        int LineNumber = 1;
+        double LineSpacing = 100;
+        double IndentLeft = 0;
+        double SpaceAfter = 0;
+        LineState Line;
+    };
     void moveToColumnTop();
-    void announceColumn();
     void finishLine(bool advance);
-    void lineFeed();
+    // A block (table, rich text) begins below a line holding text.
+    void finishOpenLine();
+    // An empty line at the left edge of the column, at the current height.
+    void startLineHere();
+    // Records a line of the given height from the current position and moves below it.
+    void feedLine(double height);
+    void moveDown(double twips) { m_cursor.Y += twips; }
+    // Whether text of that height, written now, would start the next column by itself. A line
+    // at the top of a column stays, however tall: the next column would not hold it either.
+    // Asked at every token.
+    bool overflows(double height) const {
+        return !m_inEvent && m_cursor.Y + height > AreaBottom() + Tolerance &&
+               m_cursor.Y > AreaTop() + Tolerance;
+    }
+    // After fewer columns were set, a column past the last becomes the last.
+    void keepColumnWithin(int columns) { m_cursor.Column = std::min(m_cursor.Column, columns); }
     void writeRun(std::string_view text);
     bool breakBefore(double height);
-    const FontMetrics& currentMetrics() const;
-    FontId currentFontId();
-    FontId fontId(const FontDescription& description);
-    void fontChanged();
     std::string cleanText(std::string_view text, double x) const;
-    double measure(const FontMetrics& font, std::string_view text, bool* shaped) const;
-    // The page's geometry, worked out again only after a setting it depends on changed: text
-    // placement asks for it at every token.
-    struct AreaGeometry {
-        double PageWidth = 0;
-        double PageHeight = 0;
-        double ColumnWidth = 0;
-        double Left = 0; // of the current column
-        double Right = 0;
-        double Bottom = 0;
-    };
-    const AreaGeometry& area() const {
-        if (!m_areaValid)
-            measureArea();
-        return m_area;
-    }
-    void measureArea() const;
-    double columnWidth() const { return area().ColumnWidth; }
-    double columnLeft(int column) const;
-    void drawBorder(Page& page);
-    void drawHeaderFooter(Page& page);
-    void drawBand(Page& page, const std::string& text, double top, RunRole role);
-    void layOutTable();
-    void drawTableBorders(const std::vector<double>& edges, double left, double top, double bottom,
-                          const std::vector<double>& rowTops);
-    static std::uint8_t tableRowBorders(BorderStyle style, bool firstRow, bool lastRow);
-    void addLine(Page& page, double x1, double y1, double x2, double y2, double width, QRgb color,
-                 LineRole role = LineRole::Drawing);
-    void startExport();
-    void exportPage(const Page& page);
-    void finishExport();
-    void exportFailed();
 
-    SurfaceEvents* m_events = nullptr;
-    std::shared_ptr<Document> m_document;
-    DocState m_state = DocState::Empty;
-    bool m_inEvent = false; // a page or column event is running
+    Cursor m_cursor;
 
-    int m_currentLine = 1;
-    int m_copies = 1;
-    std::shared_ptr<PrinterOutput> m_output;
-    std::string m_docName = "Quillon";
-    int m_printFirst = 1;
-    int m_printLast = 0;
-
-    std::shared_ptr<const DeviceCatalog> m_catalog;
-    std::string m_device;
-    int m_paperSize = 1;
-    double m_sheetWidth = 12240;
-    double m_sheetHeight = 15840;
-    int m_paperBin = 7;
-    Orientation m_orientation = Orientation::Portrait;
-    int m_printQuality = -4;
-    int m_duplex = 1;
-    int m_scaleOutput = 100;
-
-    double m_marginLeft = 1440;
-    double m_marginTop = 1440;
-    double m_marginRight = 1440;
-    double m_marginBottom = 1440;
-    double m_x = 1440;
-    double m_y = 1440;
-    int m_columns = 1;
-    int m_column = 1;
-    double m_columnSpacing = 360;
-    double m_lineSpacing = 100;
-    double m_indentLeft = 0;
-    double m_spaceAfter = 0;
-    BorderStyle m_pageBorder = BorderStyle::None;
-    LineState m_line;
-    mutable AreaGeometry m_area;
-    mutable bool m_areaValid = false;
-
-    FontSettings m_font;
-    std::unique_ptr<FontCache> m_fontCache;
-    mutable std::unique_ptr<FontMetrics> m_metrics;
-    mutable bool m_metricsValid = false;
-    FontId m_fontId = 0;
-    bool m_fontIdValid = false;
-    QRgb m_textRgb = 0xFF000000;
-    StyleCollection m_styles{*this};
-    double m_measuredWidth = 0;
-    double m_measuredHeight = 0;
+    // The current font and the measuring caches (PrintSurface.cpp).
     struct Measured {
         const FontFace* Face = nullptr;
         double Size = 0;
@@ -527,40 +483,157 @@ private:
         double Width = 0;
         bool Shaped = false;
     };
-    mutable Measured m_lastMeasured; // the text measured last, see measure()
+    struct FontState {
+        FontSettings Settings;
+        std::unique_ptr<FontCache> Cache;
+        std::unique_ptr<FontMetrics> Metrics;
+        mutable bool MetricsValid = false;
+        FontId Id = 0;
+        bool IdValid = false;
+        QRgb TextRgb = 0xFF000000;
+        mutable Measured LastMeasured; // the text measured last, see measure()
+        double MeasuredWidth = 0;      // by MeasureText
+        double MeasuredHeight = 0;
+    };
+    const FontMetrics& currentMetrics() const;
+    FontId currentFontId();
+    void fontChanged();
+    double measure(const FontMetrics& font, std::string_view text, bool* shaped) const;
+    // Fonts besides the current one (table cells, header and footer, rich text): their metrics,
+    // and their id in the document, which adds them to its fonts.
+    FontMetrics fontMetrics(const FontDescription& description);
+    FontId fontId(const FontDescription& description);
 
-    std::uint32_t m_penColor = 0;
-    double m_penWidth = 1;
+    FontState m_fonts;
 
-    std::string m_tableSeparators = "\t\r";
-    BorderStyle m_tableBorders = BorderStyle::None;
-    std::unique_ptr<TableDraft> m_table;
+    // Lines drawn by DrawLine and around tables (PrintSurface.cpp).
+    struct Pen {
+        std::uint32_t Color = 0;
+        double Width = 1;
+    };
+    static void addLine(Page& page, double x1, double y1, double x2, double y2, double width,
+                        QRgb color, LineRole role = LineRole::Drawing);
 
-    std::string m_header;
-    std::string m_footer;
-    FontSettings m_headerFont;
+    Pen m_pen;
 
-    double m_zoom = 100;
-    ZoomFit m_zoomMode = ZoomFit::Percentage;
-    double m_zoomMin = 10;
-    double m_zoomMax = 400;
-    int m_previewPage = 1;
-    bool m_preview = true;
-    std::uint32_t m_backColor = 0x80000005u;
-    std::uint32_t m_emptyColor = 0x8000000Cu;
-    bool m_progressWindow = false;
-    bool m_progressShown = false;
-    std::string m_progressText;
-    std::string m_controlName;
+    // The sheet, its margins and columns, and what is drawn around every page
+    // (PrintSurfacePage.cpp). The printable area is worked out again only after a setting it
+    // depends on changed, or for another column: text placement asks for it at every token.
+    struct AreaGeometry {
+        int Column = 0; // the column it was worked out for; 0 after a change
+        double PageWidth = 0;
+        double PageHeight = 0;
+        double ColumnWidth = 0;
+        double Left = 0;
+        double Right = 0;
+        double Bottom = 0;
+    };
+    struct PageSetup {
+        int PaperSize = 1;
+        double SheetWidth = 12240;
+        double SheetHeight = 15840;
+        Orientation SheetOrientation = Orientation::Portrait;
+        int ScaleOutput = 100;
+        double MarginLeft = 1440;
+        double MarginTop = 1440;
+        double MarginRight = 1440;
+        double MarginBottom = 1440;
+        int Columns = 1;
+        double ColumnSpacing = 360;
+        BorderStyle Border = BorderStyle::None;
+        std::string Header;
+        std::string Footer;
+        FontSettings HeaderFont;
+        mutable AreaGeometry Area;
 
-    std::string m_exportFile;
-    surface::ExportFormat m_exportFormat = surface::ExportFormat::HtmlPlain;
-    int m_htmlPaging = 0;
-    std::array<std::string, 2> m_navigationTemplates;
-    std::unique_ptr<ExportWriter> m_export;
+        void geometryChanged() { Area.Column = 0; }
+    };
+    const AreaGeometry& area() const {
+        if (m_setup.Area.Column != m_cursor.Column)
+            measureArea(m_cursor.Column);
+        return m_setup.Area;
+    }
+    void measureArea(int column) const;
+    double columnWidth() const { return area().ColumnWidth; }
+    double columnLeft(int column) const;
+    // Records the page's printable area and draws its border, header and footer, from the
+    // settings current now.
+    void completePage(Page& page);
+    void drawBorder(Page& page);
+    void drawHeaderFooter(Page& page);
+    void drawBand(Page& page, const std::string& text, double top, RunRole role);
 
-    SurfaceError m_error = SurfaceError::None;
-    std::string m_errorDescription;
+    PageSetup m_setup;
+
+    // The printer, the print job and the progress window (PrintSurfacePrinting.cpp).
+    struct Printing {
+        std::shared_ptr<PrinterOutput> Output;
+        std::shared_ptr<const DeviceCatalog> Catalog;
+        std::string Device;
+        std::string DocName = "Quillon";
+        int Copies = 1;
+        int PaperBin = 7;
+        int PrintQuality = -4;
+        int Duplex = 1;
+        int ChosenFirst = 1; // the pages the printer dialog chose
+        int ChosenLast = 0;
+        bool ProgressWindow = false;
+        bool ProgressShown = false;
+        std::string ProgressText;
+    };
+    bool printPages(int firstPage, int lastPage);
+    bool printChosenPages();
+    void showProgress(int page);
+    void hideProgress();
+
+    Printing m_printer;
+
+    // Preview settings, kept for the preview window (PrintSurfacePreview.cpp).
+    struct PreviewSettings {
+        double Zoom = 100;
+        ZoomFit Fit = ZoomFit::Percentage;
+        double ZoomMin = 10;
+        double ZoomMax = 400;
+        int ShownPage = 1;
+        bool Enabled = true;
+        std::uint32_t BackColor = 0x80000005u;
+        std::uint32_t EmptyColor = 0x8000000Cu;
+        std::string ControlName;
+    };
+
+    PreviewSettings m_preview;
+
+    // The export file written while the document is made (PrintSurfaceExport.cpp).
+    struct ExportTarget {
+        std::string File;
+        surface::ExportFormat Format = surface::ExportFormat::HtmlPlain;
+        int HtmlPaging = 0;
+        std::array<std::string, 2> NavigationTemplates;
+        std::unique_ptr<ExportWriter> Writer;
+    };
+    void startExport();
+    void exportPage(const Page& page);
+    void finishExport();
+    // Stops the export and removes what it wrote.
+    void cancelExport();
+    void exportFailed();
+
+    ExportTarget m_export;
+
+    // The table between OpenTable and CloseTable, and the settings of tables
+    // (PrintSurfaceTable.cpp).
+    struct Tables {
+        std::string Separators = "\t\r";
+        BorderStyle Borders = BorderStyle::None;
+        std::unique_ptr<TableDraft> Draft;
+    };
+    void discardTable();
+    void layOutTable();
+    void drawTableBorders(const std::vector<double>& edges, double left, double top, double bottom,
+                          const std::vector<double>& rowTops);
+    static std::uint8_t tableRowBorders(BorderStyle style, bool firstRow, bool lastRow);
+
+    Tables m_tables;
 };
 
 } // namespace quillon::surface

@@ -6,40 +6,61 @@
 
 namespace quillon::surface {
 
+std::string PrintSurface::NavigationTemplate(int index) const {
+    return index == 0 || index == 1 ? m_export.NavigationTemplates[index] : std::string();
+}
+
+bool PrintSurface::setNavigationTemplate(int index, const std::string& text) {
+    if (index != 0 && index != 1)
+        return fail(SurfaceError::InvalidArgument, "navigation templates are 0 and 1");
+    m_export.NavigationTemplates[index] = text;
+    return true;
+}
+
+bool PrintSurface::WriteRaw(std::string_view text) {
+    if (!requireOpen())
+        return false;
+    currentPage().addRaw(text);
+    return true;
+}
+
 void PrintSurface::startExport() {
-    m_export.reset();
-    if (m_exportFile.empty())
+    m_export.Writer.reset();
+    if (m_export.File.empty())
         return;
-    ExportSettings settings{m_exportFile, m_navigationTemplates, m_htmlPaging == 1};
+    ExportSettings settings{m_export.File, m_export.NavigationTemplates, m_export.HtmlPaging == 1};
     // Pages are written beside the job on a thread of the export's own: closed pages stay as
     // they are, and the writer reads its own copy of the document's tables.
-    m_export = pipelined(makeExportWriter(m_exportFormat, settings));
-    if (m_export && !m_export->begin())
+    m_export.Writer = pipelined(makeExportWriter(m_export.Format, settings));
+    if (m_export.Writer && !m_export.Writer->begin())
         exportFailed();
 }
 
 void PrintSurface::exportPage(const Page& page) {
-    if (m_export && !m_export->writePage(*m_document, page))
+    if (m_export.Writer && !m_export.Writer->writePage(*m_document, page))
         exportFailed();
 }
 
 void PrintSurface::finishExport() {
-    if (m_export && !m_export->finish(*m_document))
+    if (m_export.Writer && !m_export.Writer->finish(*m_document))
         exportFailed();
-    m_export.reset();
+    m_export.Writer.reset();
+}
+
+void PrintSurface::cancelExport() {
+    if (m_export.Writer)
+        m_export.Writer->cancel();
+    m_export.Writer.reset();
 }
 
 void PrintSurface::discardExport() {
-    if (m_export)
-        m_export->cancel();
-    m_export.reset();
+    cancelExport();
 }
 
 // The export stops and takes back what it wrote; the document goes on without it.
 void PrintSurface::exportFailed() {
-    const std::string reason = m_export->errorText();
-    m_export->cancel();
-    m_export.reset();
+    const std::string reason = m_export.Writer->errorText();
+    cancelExport();
     fail(SurfaceError::FileNotWritable, reason);
 }
 

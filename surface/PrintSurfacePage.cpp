@@ -1,11 +1,13 @@
 #include "surface/PrintSurface.h"
 
 #include "surface/Colors.h"
-#include "surface/FontCache_p.h"
+#include "surface/FontEngine_p.h"
+#include "surface/PaperSizes.h"
 
 #include <algorithm>
 
-// What the surface draws on a page as it finishes it: border, header and footer.
+// The page set-up: the sheet and its printable area, and what the surface draws on a page as it
+// finishes it: border, header and footer.
 
 namespace quillon::surface {
 namespace {
@@ -43,15 +45,81 @@ std::vector<std::string> splitParts(const std::string& text, int pageNumber) {
 
 } // namespace
 
+// ---- Sheet and printable area ---------------------------------------------------------------
+
+bool PrintSurface::setPaperSize(int windowsPaperCode) {
+    if (windowsPaperCode == PaperCustom) {
+        m_setup.PaperSize = PaperCustom;
+        return true;
+    }
+    const std::optional<SheetSize> sheet = paperSizeTwips(windowsPaperCode);
+    if (!sheet)
+        return fail(SurfaceError::InvalidArgument,
+                    "no paper size has the code " + std::to_string(windowsPaperCode));
+    m_setup.PaperSize = windowsPaperCode;
+    m_setup.SheetWidth = sheet->Width;
+    m_setup.SheetHeight = sheet->Height;
+    m_setup.geometryChanged();
+    return true;
+}
+
+void PrintSurface::measureArea(int column) const {
+    const bool landscape = m_setup.SheetOrientation == Orientation::Landscape;
+    AreaGeometry& area = m_setup.Area;
+    area.PageWidth =
+        (landscape ? m_setup.SheetHeight : m_setup.SheetWidth) * 100.0 / m_setup.ScaleOutput;
+    area.PageHeight =
+        (landscape ? m_setup.SheetWidth : m_setup.SheetHeight) * 100.0 / m_setup.ScaleOutput;
+    const double width = area.PageWidth - m_setup.MarginLeft - m_setup.MarginRight;
+    area.ColumnWidth = (width - (m_setup.Columns - 1) * m_setup.ColumnSpacing) / m_setup.Columns;
+    area.Column = column;
+    area.Left = m_setup.MarginLeft + (column - 1) * (area.ColumnWidth + m_setup.ColumnSpacing);
+    area.Right = area.Left + area.ColumnWidth;
+    area.Bottom = area.PageHeight - m_setup.MarginBottom;
+}
+
+bool PrintSurface::setPageSize(double width, double height) {
+    if (width <= 0 || height <= 0)
+        return fail(SurfaceError::InvalidArgument, "a page needs a positive width and height");
+    m_setup.PaperSize = PaperCustom;
+    m_setup.SheetWidth = width;
+    m_setup.SheetHeight = height;
+    m_setup.geometryChanged();
+    return true;
+}
+
+double PrintSurface::columnLeft(int column) const {
+    return m_setup.MarginLeft + (column - 1) * (columnWidth() + m_setup.ColumnSpacing);
+}
+
+bool PrintSurface::setColumns(int columns) {
+    if (columns < 1)
+        return fail(SurfaceError::InvalidArgument, "a page has at least one column");
+    m_setup.Columns = columns;
+    keepColumnWithin(columns);
+    m_setup.geometryChanged();
+    return true;
+}
+
+// ---- Border, header and footer --------------------------------------------------------------
+
+void PrintSurface::completePage(Page& page) {
+    page.setArea({static_cast<float>(m_setup.MarginLeft), static_cast<float>(m_setup.MarginTop),
+                  static_cast<float>(m_setup.MarginRight), static_cast<float>(m_setup.MarginBottom),
+                  m_setup.Columns, static_cast<float>(m_setup.ColumnSpacing)});
+    drawBorder(page);
+    drawHeaderFooter(page);
+}
+
 void PrintSurface::drawBand(Page& page, const std::string& text, double top, RunRole role) {
     if (text.empty())
         return;
-    const FontDescription description = m_headerFont.description();
-    const FontMetrics font = m_fontCache->lookup(description).Metrics;
+    const FontDescription description = m_setup.HeaderFont.description();
+    const FontMetrics font = fontMetrics(description);
     const FontId id = fontId(description);
     std::vector<std::string> parts = splitParts(text, page.number());
-    const double left = m_marginLeft;
-    const double right = page.width() - m_marginRight;
+    const double left = m_setup.MarginLeft;
+    const double right = page.width() - m_setup.MarginRight;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (parts[i].find_first_not_of(' ') == std::string::npos)
             continue;
@@ -64,7 +132,7 @@ void PrintSurface::drawBand(Page& page, const std::string& text, double top, Run
         run.Baseline = static_cast<float>(top + font.Ascent);
         run.Width = static_cast<float>(width);
         run.Font = id;
-        run.Color = toRgb(m_headerFont.Color);
+        run.Color = toRgb(m_setup.HeaderFont.Color);
         run.Role = role;
         run.Shaped = shaped;
         page.addRun(run, parts[i]);
@@ -73,12 +141,12 @@ void PrintSurface::drawBand(Page& page, const std::string& text, double top, Run
 
 // The header is centred in the top margin and the footer in the bottom margin.
 void PrintSurface::drawHeaderFooter(Page& page) {
-    const double height = m_fontCache->lookup(m_headerFont.description()).Metrics.height();
-    const double headerTop = std::max(0.0, (m_marginTop - height) / 2);
+    const double height = fontMetrics(m_setup.HeaderFont.description()).height();
+    const double headerTop = std::max(0.0, (m_setup.MarginTop - height) / 2);
     const double footerTop =
-        std::min(page.height() - (m_marginBottom + height) / 2, page.height() - height);
-    drawBand(page, m_header, headerTop, RunRole::Header);
-    drawBand(page, m_footer, footerTop, RunRole::Footer);
+        std::min(page.height() - (m_setup.MarginBottom + height) / 2, page.height() - height);
+    drawBand(page, m_setup.Header, headerTop, RunRole::Header);
+    drawBand(page, m_setup.Footer, footerTop, RunRole::Footer);
 }
 
 BorderParts borderParts(BorderStyle style) {
@@ -104,10 +172,10 @@ BorderParts borderParts(BorderStyle style) {
 }
 
 void PrintSurface::drawBorder(Page& page) {
-    const double left = std::max(0.0, m_marginLeft - BorderGap);
-    const double right = std::min(page.width(), page.width() - m_marginRight + BorderGap);
-    const double top = std::max(0.0, m_marginTop - BorderGap);
-    const double bottom = std::min(page.height(), page.height() - m_marginBottom + BorderGap);
+    const double left = std::max(0.0, m_setup.MarginLeft - BorderGap);
+    const double right = std::min(page.width(), page.width() - m_setup.MarginRight + BorderGap);
+    const double top = std::max(0.0, m_setup.MarginTop - BorderGap);
+    const double bottom = std::min(page.height(), page.height() - m_setup.MarginBottom + BorderGap);
     const QRgb black = qRgb(0, 0, 0);
     const auto horizontal = [&](double y) {
         addLine(page, left, y, right, y, BorderWidth, black, LineRole::PageBorder);
@@ -116,10 +184,10 @@ void PrintSurface::drawBorder(Page& page) {
         addLine(page, x, top, x, bottom, BorderWidth, black, LineRole::PageBorder);
     };
     const auto columns = [&] {
-        for (int column = 2; column <= m_columns; ++column)
-            vertical(columnLeft(column) - m_columnSpacing / 2);
+        for (int column = 2; column <= m_setup.Columns; ++column)
+            vertical(columnLeft(column) - m_setup.ColumnSpacing / 2);
     };
-    const BorderParts parts = borderParts(m_pageBorder);
+    const BorderParts parts = borderParts(m_setup.Border);
     if (parts.Top)
         horizontal(top);
     if (parts.Bottom)

@@ -35,18 +35,51 @@ std::string progressText(const std::string& text, int page) {
 
 } // namespace
 
+// ---- Device ---------------------------------------------------------------------------------
+
+void PrintSurface::setDeviceCatalog(std::shared_ptr<const DeviceCatalog> catalog) {
+    m_printer.Catalog = catalog ? std::move(catalog) : std::make_shared<NoDeviceCatalog>();
+}
+
+bool PrintSurface::setDevice(const std::string& name) {
+    if (!name.empty()) {
+        const std::vector<std::string> names = m_printer.Catalog->deviceNames();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return fail(SurfaceError::PrinterNotAvailable, name);
+    }
+    m_printer.Device = name;
+    return true;
+}
+
+int PrintSurface::DeviceCount() const {
+    return static_cast<int>(m_printer.Catalog->deviceNames().size());
+}
+
+std::string PrintSurface::DeviceName(int index) const {
+    const std::vector<std::string> names = m_printer.Catalog->deviceNames();
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
+}
+
+bool PrintSurface::offersPaperSize(int windowsPaperCode) const {
+    return m_printer.Catalog->offersPaperSize(m_printer.Device, windowsPaperCode);
+}
+
+bool PrintSurface::offersPaperBin(int windowsBinCode) const {
+    return m_printer.Catalog->offersPaperBin(m_printer.Device, windowsBinCode);
+}
+
 void PrintSurface::setPrinterOutput(std::shared_ptr<PrinterOutput> output) {
-    m_output = output ? std::move(output) : std::make_shared<NoPrinterOutput>();
+    m_printer.Output = output ? std::move(output) : std::make_shared<NoPrinterOutput>();
 }
 
 bool PrintSurface::setDuplex(int duplex) {
     if (duplex < Simplex || duplex > DuplexVertical)
         return fail(SurfaceError::InvalidArgument,
                     "duplex " + std::to_string(duplex) + " is not 1, 2 or 3");
-    if (duplex != Simplex && !m_catalog->offersDuplex(m_device))
+    if (duplex != Simplex && !m_printer.Catalog->offersDuplex(m_printer.Device))
         return fail(SurfaceError::NotSupported,
                     "the printer does not print on both sides of the sheet");
-    m_duplex = duplex;
+    m_printer.Duplex = duplex;
     return true;
 }
 
@@ -55,9 +88,9 @@ bool PrintSurface::setDuplex(int duplex) {
 int PrintSurface::PrintDialog(PrintDialogKind kind) {
     switch (kind) {
     case PrintDialogKind::FirstPage:
-        return m_printFirst;
+        return m_printer.ChosenFirst;
     case PrintDialogKind::LastPage:
-        return m_printLast > 0 ? m_printLast : PageCount();
+        return m_printer.ChosenLast > 0 ? m_printer.ChosenLast : PageCount();
     case PrintDialogKind::Printer:
     case PrintDialogKind::Pages:
         break;
@@ -76,11 +109,11 @@ int PrintSurface::PrintDialog(PrintDialogKind kind) {
     platform::PrintDialogRequest request;
     request.Mode =
         pages ? platform::PrintDialogMode::PageRange : platform::PrintDialogMode::Printer;
-    request.Printers = m_catalog->deviceNames();
-    request.Printer = m_device;
+    request.Printers = m_printer.Catalog->deviceNames();
+    request.Printer = m_printer.Device;
     request.PageCount = pageCount;
     request.LastPage = pages ? pageCount : 0;
-    request.Copies = m_copies;
+    request.Copies = m_printer.Copies;
     const std::optional<platform::PrintDialogAnswer> answer =
         platform::userInterface().printDialog(request);
     if (!answer)
@@ -92,10 +125,10 @@ int PrintSurface::PrintDialog(PrintDialogKind kind) {
         return 0;
     }
     // A printer the system does not know is refused rather than replaced by another one.
-    if (answer->Printer != m_device && !setDevice(answer->Printer))
+    if (answer->Printer != m_printer.Device && !setDevice(answer->Printer))
         return 0;
-    m_printFirst = first;
-    m_printLast = pageCount > 0 && last > pageCount ? pageCount : last;
+    m_printer.ChosenFirst = first;
+    m_printer.ChosenLast = pageCount > 0 && last > pageCount ? pageCount : last;
     setCopies(answer->Copies);
     return 1;
 }
@@ -119,8 +152,8 @@ bool PrintSurface::PrintDoc(bool dialog, int firstPage, int lastPage) {
         }
         m_error = earlier;
         m_errorDescription = earlierDescription;
-        firstPage = m_printFirst;
-        lastPage = m_printLast;
+        firstPage = m_printer.ChosenFirst;
+        lastPage = m_printer.ChosenLast;
     }
     return printPages(firstPage, lastPage);
 }
@@ -134,16 +167,16 @@ bool PrintSurface::printPages(int firstPage, int lastPage) {
         return fail(SurfaceError::InvalidArgument, problem);
     const int last = lastPage <= 0 ? count : std::min(lastPage, count);
     PrintRequest request;
-    request.Device = m_device;
-    request.Title = m_docName;
+    request.Device = m_printer.Device;
+    request.Title = m_printer.DocName;
     request.FirstPage = first;
     request.LastPage = last;
-    request.Copies = m_copies;
-    request.Duplex = m_duplex;
-    request.PaperBin = m_paperBin;
-    request.PrintQuality = m_printQuality;
+    request.Copies = m_printer.Copies;
+    request.Duplex = m_printer.Duplex;
+    request.PaperBin = m_printer.PaperBin;
+    request.PrintQuality = m_printer.PrintQuality;
     request.PageRendered = [this](int page) { showProgress(page); };
-    const PrintOutcome outcome = m_output->print(*m_document, request);
+    const PrintOutcome outcome = m_printer.Output->print(*m_document, request);
     hideProgress();
     return outcome.ok() || fail(outcome.Error, outcome.Detail);
 }
@@ -151,30 +184,30 @@ bool PrintSurface::printPages(int firstPage, int lastPage) {
 // The pages the printer dialog chose go to one job only; the next prints the whole document
 // unless the dialog chooses again.
 bool PrintSurface::printChosenPages() {
-    const int first = std::exchange(m_printFirst, 1);
-    const int last = std::exchange(m_printLast, 0);
+    const int first = std::exchange(m_printer.ChosenFirst, 1);
+    const int last = std::exchange(m_printer.ChosenLast, 0);
     return printPages(first, last);
 }
 
 // ---- Progress -------------------------------------------------------------------------------
 
 void PrintSurface::setProgressWindow(bool shown) {
-    m_progressWindow = shown;
+    m_printer.ProgressWindow = shown;
     if (!shown)
         hideProgress();
 }
 
 void PrintSurface::showProgress(int page) {
-    if (!m_progressWindow)
+    if (!m_printer.ProgressWindow)
         return;
-    m_progressShown = true;
-    platform::userInterface().showProgress(progressText(m_progressText, page), page);
+    m_printer.ProgressShown = true;
+    platform::userInterface().showProgress(progressText(m_printer.ProgressText, page), page);
 }
 
 void PrintSurface::hideProgress() {
-    if (!m_progressShown)
+    if (!m_printer.ProgressShown)
         return;
-    m_progressShown = false;
+    m_printer.ProgressShown = false;
     platform::userInterface().hideProgress();
 }
 

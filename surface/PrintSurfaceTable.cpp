@@ -1,7 +1,7 @@
 #include "surface/PrintSurface.h"
 
 #include "surface/Colors.h"
-#include "surface/FontCache_p.h"
+#include "surface/FontEngine_p.h"
 #include "surface/TableLayout_p.h"
 
 #include <algorithm>
@@ -147,14 +147,14 @@ bool PrintSurface::setTableSeparators(const std::string& separators) {
     if (separators.size() != 2 || separators[0] == separators[1])
         return fail(SurfaceError::InvalidArgument,
                     "table separators are two different characters: column, then row");
-    m_tableSeparators = separators;
+    m_tables.Separators = separators;
     return true;
 }
 
 bool PrintSurface::OpenTable() {
     if (!requireOpen())
         return false;
-    m_table = std::make_unique<TableDraft>();
+    m_tables.Draft = std::make_unique<TableDraft>();
     return true;
 }
 
@@ -162,11 +162,11 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
                              std::string_view body) {
     if (!requireOpen())
         return false;
-    if (!m_table)
+    if (!m_tables.Draft)
         return fail(SurfaceError::InvalidArgument, "FillTable needs an open table");
-    const char columnSeparator = m_tableSeparators[0];
-    const char rowSeparator = m_tableSeparators[1];
-    TableDraft& table = *m_table;
+    const char columnSeparator = m_tables.Separators[0];
+    const char rowSeparator = m_tables.Separators[1];
+    TableDraft& table = *m_tables.Draft;
     table.Columns =
         parseTableFormats(formats, columnSeparator, rowSeparator, AreaRight() - AreaLeft());
     if (table.Columns.empty())
@@ -174,7 +174,7 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
     const auto makeRow = [&](const std::vector<std::string>& texts) {
         std::vector<TableCell> row;
         for (std::size_t c = 0; c < table.Columns.size(); ++c)
-            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(), m_font,
+            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(), Font(),
                                     table.Columns[c].Align});
         return row;
     };
@@ -190,20 +190,22 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
 }
 
 int PrintSurface::TableRows() const {
-    return m_table && m_table->Filled ? static_cast<int>(m_table->Rows.size()) - 1 : 0;
+    const TableDraft* table = m_tables.Draft.get();
+    return table && table->Filled ? static_cast<int>(table->Rows.size()) - 1 : 0;
 }
 
 int PrintSurface::TableColumns() const {
-    return m_table && m_table->Filled ? static_cast<int>(m_table->Columns.size()) : 0;
+    const TableDraft* table = m_tables.Draft.get();
+    return table && table->Filled ? static_cast<int>(table->Columns.size()) : 0;
 }
 
 bool PrintSurface::TableCellSetting(TableSetting setting, int row1, int col1, int row2, int col2,
                                     const TableValue& value) {
     if (!requireOpen())
         return false;
-    if (!m_table || !m_table->Filled)
+    if (!m_tables.Draft || !m_tables.Draft->Filled)
         return fail(SurfaceError::InvalidArgument, "TableCellSetting needs a filled table");
-    TableDraft& table = *m_table;
+    TableDraft& table = *m_tables.Draft;
     switch (setting) {
     case TableSetting::Indent:
         table.Indent = value.number();
@@ -273,14 +275,18 @@ bool PrintSurface::TableCellSetting(TableSetting setting, int row1, int col1, in
     return true;
 }
 
+void PrintSurface::discardTable() {
+    m_tables.Draft.reset();
+}
+
 bool PrintSurface::CloseTable() {
     if (!requireOpen())
         return false;
-    if (!m_table)
+    if (!m_tables.Draft)
         return fail(SurfaceError::InvalidArgument, "CloseTable needs an open table");
-    if (m_table->Filled)
+    if (m_tables.Draft->Filled)
         layOutTable();
-    m_table.reset();
+    m_tables.Draft.reset();
     return true;
 }
 
@@ -296,7 +302,7 @@ public:
 
     void run() {
         measure();
-        m_segmentTop = m_surface.m_y;
+        m_segmentTop = m_surface.CurrentY();
         if (m_table.KeepTogether && !fits(totalHeight()) && !atTop() &&
             totalHeight() <= m_surface.AreaBottom() - m_surface.AreaTop())
             breakColumn();
@@ -345,9 +351,9 @@ private:
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
                 const TableCell& cell = m_table.Rows[r][c];
                 Cell& out = m_rows[r].Cells.emplace_back();
-                FontCache::Entry& font = m_surface.m_fontCache->lookup(cell.Font);
-                out.Font = font.Metrics;
-                out.Id = m_surface.m_fontCache->id(font, *m_surface.m_document);
+                const FontDescription font = cell.Font.description();
+                out.Font = m_surface.fontMetrics(font);
+                out.Id = m_surface.fontId(font);
                 out.Color = toRgb(cell.Font.Color);
                 out.Align = cell.Align;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
@@ -366,34 +372,34 @@ private:
     }
     double left() const { return m_surface.AreaLeft() + m_table.Indent; }
     bool fits(double height) const {
-        return m_surface.m_y + height <= m_surface.AreaBottom() + Tolerance;
+        return m_surface.CurrentY() + height <= m_surface.AreaBottom() + Tolerance;
     }
-    bool atTop() const { return m_surface.m_y <= m_surface.AreaTop() + Tolerance; }
+    bool atTop() const { return m_surface.CurrentY() <= m_surface.AreaTop() + Tolerance; }
 
     void breakColumn() {
         m_surface.NewColumn();
-        m_segmentTop = m_surface.m_y;
+        m_segmentTop = m_surface.CurrentY();
     }
 
     void closeSegment() {
         if (!m_rowTops.empty())
-            m_surface.drawTableBorders(m_edges, left(), m_segmentTop, m_surface.m_y - m_rowGap,
-                                       m_rowTops);
+            m_surface.drawTableBorders(m_edges, left(), m_segmentTop,
+                                       m_surface.CurrentY() - m_rowGap, m_rowTops);
         // The rows' marks learn the lines along them, for outputs that draw tables themselves.
         auto& items = m_surface.currentPage().items();
         for (std::size_t i = 0; i < m_rowMarks.size(); ++i) {
             auto& mark = std::get<TableRowMark>(items[m_rowMarks[i]]);
-            mark.Borders = PrintSurface::tableRowBorders(m_surface.m_tableBorders, i == 0,
+            mark.Borders = PrintSurface::tableRowBorders(m_surface.TableBorders(), i == 0,
                                                          i + 1 == m_rowMarks.size());
             mark.BorderWidth = static_cast<float>(TableLineWidth);
-            mark.BorderColor = toRgb(m_surface.m_penColor);
+            mark.BorderColor = toRgb(m_surface.PenColor());
         }
         m_rowTops.clear();
         m_rowMarks.clear();
     }
 
     void placeRow(std::size_t r) {
-        const double top = m_surface.m_y;
+        const double top = m_surface.CurrentY();
         m_rowTops.push_back(top);
         Page& page = m_surface.currentPage();
         m_rowMarks.push_back(page.items().size());
@@ -402,10 +408,7 @@ private:
         for (std::size_t c = 0; c < m_rows[r].Cells.size(); ++c)
             placeCell(page, m_rows[r].Cells[c], left() + m_edges[c] + CellPadding,
                       left() + m_edges[c + 1] - CellPadding, top);
-        const double advance = m_rows[r].Height + m_rowGap;
-        page.add(LineFeed{static_cast<float>(top), static_cast<float>(advance)});
-        m_surface.m_y += advance;
-        ++m_surface.m_currentLine;
+        m_surface.feedLine(m_rows[r].Height + m_rowGap);
     }
 
     void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
@@ -448,12 +451,9 @@ private:
 };
 
 void PrintSurface::layOutTable() {
-    if (m_line.HasRuns)
-        finishLine(true);
-    TablePlacement(*this, *m_table).run();
-    m_x = AreaLeft() + m_indentLeft;
-    m_line = LineState{};
-    m_line.Top = m_y;
+    finishOpenLine();
+    TablePlacement(*this, *m_tables.Draft).run();
+    startLineHere();
 }
 
 std::uint8_t PrintSurface::tableRowBorders(BorderStyle style, bool firstRow, bool lastRow) {
@@ -483,7 +483,7 @@ std::uint8_t PrintSurface::tableRowBorders(BorderStyle style, bool firstRow, boo
 void PrintSurface::drawTableBorders(const std::vector<double>& edges, double left, double top,
                                     double bottom, const std::vector<double>& rowTops) {
     Page& page = currentPage();
-    const QRgb color = toRgb(m_penColor);
+    const QRgb color = toRgb(PenColor());
     const double right = left + edges.back();
     const auto horizontal = [&](double y) {
         addLine(page, left, y, right, y, TableLineWidth, color, LineRole::TableBorder);
@@ -495,7 +495,7 @@ void PrintSurface::drawTableBorders(const std::vector<double>& edges, double lef
         for (std::size_t c = 1; c + 1 < edges.size(); ++c)
             vertical(left + edges[c]);
     };
-    const BorderParts parts = borderParts(m_tableBorders);
+    const BorderParts parts = borderParts(m_tables.Borders);
     if (parts.Top)
         horizontal(top);
     if (parts.Bottom)
@@ -507,7 +507,7 @@ void PrintSurface::drawTableBorders(const std::vector<double>& edges, double lef
     if (parts.Dividers)
         inner();
     // Every line of the grid: the rows are divided too.
-    if (m_tableBorders == BorderStyle::All) {
+    if (m_tables.Borders == BorderStyle::All) {
         for (std::size_t r = 1; r < rowTops.size(); ++r)
             horizontal(rowTops[r]);
     }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillon::surface {
 
@@ -28,12 +30,18 @@ struct PrintRequest {
     int PrintQuality = -4;
     // Called with each page's number once it is rendered for the printer.
     std::function<void(int page)> PageRendered = nullptr;
+    // Job options of the printing system (NAME, VALUE) as the user gave them; they win over
+    // those chosen from the settings above.
+    std::vector<std::pair<std::string, std::string>> UserOptions = {};
 };
 
 struct PrintOutcome {
     SurfaceError Error = SurfaceError::None;
     // What went wrong, for the error's description.
-    std::string Detail;
+    std::string Detail = {};
+    // The job the printing system made, and the printer it went to.
+    int JobId = 0;
+    std::string Printer = {};
 
     bool ok() const { return Error == SurfaceError::None; }
 };

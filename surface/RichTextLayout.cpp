@@ -1,7 +1,7 @@
 #include "surface/PrintSurface.h"
 
 #include "surface/Colors.h"
-#include "surface/FontCache_p.h"
+#include "surface/FontEngine_p.h"
 #include "surface/RtfReader.h"
 
 #include <algorithm>
@@ -66,13 +66,10 @@ public:
 
     void run(const RichText& text) {
         m_defaultTab = text.DefaultTabWidth > 0 ? text.DefaultTabWidth : 720;
-        if (m_surface.m_line.HasRuns)
-            m_surface.finishLine(true);
+        m_surface.finishOpenLine();
         for (const RichParagraph& paragraph : text.Paragraphs)
             layOut(paragraph);
-        m_surface.m_x = m_surface.AreaLeft() + m_surface.m_indentLeft;
-        m_surface.m_line = PrintSurface::LineState{};
-        m_surface.m_line.Top = m_surface.m_y;
+        m_surface.startLineHere();
     }
 
 private:
@@ -110,14 +107,14 @@ private:
                 return i;
         FontDescription description;
         description.Name = rich.FontName.empty()
-                               ? m_surface.m_font.Name
+                               ? m_surface.FontName()
                                : installedFontName(rich.FontName, rich.FontFamily);
         description.Size = std::clamp(rich.FontSize, 1.0, MaximumFontSize);
         description.Bold = rich.Bold;
         description.Italic = rich.Italic;
         description.Underline = rich.Underline;
         Format format;
-        format.Metrics = m_surface.m_fontCache->lookup(description).Metrics;
+        format.Metrics = m_surface.fontMetrics(description);
         format.Id = m_surface.fontId(description);
         format.Color = toRgb(rich.Color);
         m_richFormats.push_back(rich);
@@ -355,12 +352,11 @@ private:
         }
         const double height = ascent + descent;
         PrintSurface& s = m_surface;
-        if (!s.m_inEvent && s.m_y + height > s.AreaBottom() + Tolerance &&
-            s.m_y > s.AreaTop() + Tolerance) {
+        if (s.overflows(height)) {
             s.NewColumn();
-            base = s.AreaLeft() + s.m_indentLeft;
+            base = s.AreaLeft() + s.IndentLeft();
         }
-        const double top = s.m_y;
+        const double top = s.CurrentY();
         const auto baseline = static_cast<float>(top + ascent);
         Page& page = s.currentPage();
         WordIndexFeed& words = s.m_document->words();
@@ -402,9 +398,7 @@ private:
             i = j;
         }
         words.breakWord();
-        page.add(LineFeed{static_cast<float>(top), static_cast<float>(height)});
-        s.m_y = top + height;
-        ++s.m_currentLine;
+        s.feedLine(height);
     }
 
     void layOut(const RichParagraph& paragraph) {
@@ -412,11 +406,11 @@ private:
         if (paragraph.PageBreakBefore)
             s.NewPage();
         cutIntoPieces(paragraph);
-        s.m_y += paragraph.SpaceBefore;
+        s.moveDown(paragraph.SpaceBefore);
         m_next = 0;
         bool firstLine = true;
         do {
-            const double base = s.AreaLeft() + s.m_indentLeft;
+            const double base = s.AreaLeft() + s.IndentLeft();
             const double width = s.AreaRight() - base;
             Line line = fillLine(paragraph, firstLine, width);
             dropTrailingBlanks(line);
@@ -424,7 +418,7 @@ private:
             place(line, base);
             firstLine = false;
         } while (m_next < m_pieces.size());
-        s.m_y += paragraph.SpaceAfter;
+        s.moveDown(paragraph.SpaceAfter);
     }
 
     PrintSurface& m_surface;

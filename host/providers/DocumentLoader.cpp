@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
 
 namespace quillon::host::providers {
@@ -43,21 +45,27 @@ struct ReadDocument {
     std::vector<std::string> Warnings;
 };
 
+// The document's own name in messages and as the project's file name.
+std::string documentName(const std::string& path) {
+    return path == StandardInput ? std::string("standard input") : path;
+}
+
 ReadDocument readDocument(const std::string& path) {
     ReadDocument result;
+    const std::string name = documentName(path);
     try {
         const OfficeDocument document = readOfficeDocument(readFileBytes(path));
         MemoryVBE own;
-        result.Project = buildMemoryProject(own, document.Project, path);
+        result.Project = buildMemoryProject(own, document.Project, name);
         result.Host = document.Host;
         for (const std::string& warning : document.Project.Warnings)
             result.Warnings.push_back(path + ": " + warning);
     } catch (const DocumentError& e) {
-        result.Error = path + ": " + e.what();
+        result.Error = name + ": " + e.what();
     } catch (const Error& e) {
-        result.Error = path + ": " + e.what();
+        result.Error = name + ": " + e.what();
     } catch (const std::exception& e) {
-        result.Error = path + ": unreadable document: " + e.what();
+        result.Error = name + ": unreadable document: " + e.what();
     }
     return result;
 }
@@ -80,6 +88,14 @@ std::vector<ReadDocument> readDocuments(const std::vector<std::string>& paths,
 } // namespace
 
 std::string readFileBytes(const std::string& path) {
+    if (path == StandardInput) {
+        std::string bytes(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad())
+            raiseDocumentError(DocumentProblem::CannotOpen, std::strerror(errno));
+        if (bytes.size() > MaximumDocument)
+            raiseDocumentError(DocumentProblem::CannotOpen, "the file is larger than 2 GB");
+        return bytes;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
         raiseDocumentError(DocumentProblem::CannotOpen, std::strerror(errno));
@@ -109,7 +125,7 @@ LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOption
     std::vector<bool> isFolder(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         std::error_code error;
-        isFolder[i] = std::filesystem::is_directory(paths[i], error);
+        isFolder[i] = paths[i] != StandardInput && std::filesystem::is_directory(paths[i], error);
     }
     std::vector<ReadDocument> documents = readDocuments(paths, isFolder);
     std::optional<OfficeHost> firstHost;

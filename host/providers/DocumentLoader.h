@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Opens the files and folders of a job and offers them as the editor's object model, one project
@@ -37,9 +38,13 @@ struct LoadedHost {
     std::vector<LoadError> Warnings;
 };
 
+// The path that names standard input: its bytes are read as one document, named "standard input".
+inline constexpr std::string_view StandardInput = "-";
+
 LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOptions& options = {});
 
-// The whole file's bytes; raises DocumentError (CannotOpen) with the system's reason.
+// The whole file's bytes (standard input's for StandardInput); raises DocumentError (CannotOpen)
+// with the system's reason.
 std::string readFileBytes(const std::string& path);
 
 } // namespace quillon::host::providers

@@ -93,6 +93,48 @@ void cutUtf8(std::string& text, std::size_t limit) {
     text.resize(cut);
 }
 
+// Whether the bytes are UTF-8 that holds at least one character beyond ASCII: text in a code
+// page almost never is, since its letters beyond ASCII stand alone where UTF-8 needs sequences.
+// Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+bool isUtf8BeyondAscii(std::string_view text) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        beyond = true;
+        std::size_t length = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const char32_t smallest = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+        if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return beyond;
+}
+
 } // namespace
 
 std::optional<ExportProblem> decode(std::span<const std::byte> bytes, int codePage,
@@ -111,6 +153,10 @@ std::optional<ExportProblem> decode(std::span<const std::byte> bytes, int codePa
     } else if (startsWithBytes(bytes, {0xFE, 0xFF})) {
         codePage = 1201;
         skip = 2;
+    } else if (isUtf8BeyondAscii(
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        // Modules kept in git or written by other editors are often UTF-8 without a mark.
+        codePage = 65001;
     }
     std::size_t size = bytes.size() - skip;
     if ((codePage == 1200 || codePage == 1201) && size % 2 != 0) {

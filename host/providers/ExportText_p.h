@@ -17,7 +17,8 @@ struct DecodedText {
     bool Truncated = false;
 };
 
-// Decodes a file: UTF-8 or UTF-16 after a byte-order mark, the code page otherwise. Fails on
+// Decodes a file: UTF-8 or UTF-16 after a byte-order mark, UTF-8 without a mark when the bytes
+// are valid UTF-8 beyond ASCII, the code page otherwise. Fails on
 // a UTF-32 byte-order mark and on text holding NUL characters.
 std::optional<ExportProblem> decode(std::span<const std::byte> bytes, int codePage,
                                     DecodedText& decoded);

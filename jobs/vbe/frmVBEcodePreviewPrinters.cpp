@@ -458,7 +458,8 @@ void frmVBEcodePreview::recordComponentNode(const VBProject& project,
     }
 }
 
-// The member's table-of-contents entry and its node of the index tree; errors ignored.
+// The member's table-of-contents entry and, while an index is printed, its node of the index
+// tree; errors ignored. The contents list members whatever the index option says.
 void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
                                      const std::string& kindName, int scope) {
     try {
@@ -468,6 +469,8 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
         const int page = m_surface.CurrentPage();
         run.TocEntries.push_back(project + "\t" + component + "\t" + name + "\t" + kindName + "\t" +
                                  std::to_string(page));
+        if (options::sharedOptions().PrintProcedureXref == options::pxa_NEVER)
+            return;
         const std::string componentKey = project + "\t" + component;
         m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
                     nodeTag("Member", kind, kindName, scope, page, startLine));
@@ -501,7 +504,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
         composition::connectionDrawer().UnstackAll();
         composition::keepMemberTogether(lineCount);
 
-        if (isProcedure(kind) && options.PrintProcedureXref != options::pxa_NEVER)
+        if (isProcedure(kind))
             recordMember(name, startLine, kind, kindName, scope);
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);

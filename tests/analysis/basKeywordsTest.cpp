@@ -109,10 +109,10 @@ TEST(KeywordSet, findsEveryWordAddedAndNoOther) {
 TEST(Keywords, leaveOutTheWordsThatPrintAsIdentifiers) {
     ASSERT_TRUE(LoadKeywords());
     for (const char* word :
-         {"ByRef", "Optional", "ParamArray",  "To",         "Step",       "In",         "Lib",
-          "Alias", "Enum",     "Event",       "RaiseEvent", "WithEvents", "Implements", "Friend",
-          "Rem",   "Debug",    "AddressOf",   "TypeOf",     "Preserve",   "Decimal",    "MsgBox",
-          "Array", "IIf",      "Debug.Print", "",           "Dimm",       "Di",         "#"})
+         {"ByRef", "ParamArray",  "To",         "Step",       "In",         "Lib",    "Alias",
+          "Enum",  "Event",       "RaiseEvent", "WithEvents", "Implements", "Friend", "Rem",
+          "Debug", "AddressOf",   "TypeOf",     "Preserve",   "Decimal",    "MsgBox", "Array",
+          "IIf",   "Debug.Print", "",           "Dimm",       "Di",         "#"})
         EXPECT_FALSE(IsKeyword(word)) << word;
 }
 

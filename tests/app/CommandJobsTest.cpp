@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -79,12 +80,20 @@ TEST_F(CommandJobs, opensTheExportedFileOnlyWhenAsked) {
 
 TEST_F(CommandJobs, pdfToAnUnwritablePlaceFailsWithTheConversionMessageAndOpensNothing) {
     const fs::path pdf = folder / "no-such-folder" / "example.pdf";
-    const Outcome outcome = run({"export", "--view", example, "-o", pdf.string(), "-q"});
+    Outcome outcome = run({"export", "--view", example, "-o", pdf.string(), "-q"});
     EXPECT_EQ(outcome.ExitCode, 1);
-    EXPECT_NE(outcome.Err.find("Failure to convert output to PDF. \nError = '"), std::string::npos)
+    // One line: the box's first paragraph; -q never silences an error.
+    EXPECT_NE(outcome.Err.find("quillon: Failure to convert output to PDF. Error = 'Cannot write "
+                               "the PDF file '" +
+                               pdf.string() + "': No such file or directory'.\n"),
+              std::string::npos)
         << outcome.Err;
+    EXPECT_EQ(outcome.Err.find("Please make sure"), std::string::npos);
+    outcome = run({"export", example, "-o", pdf.string(), "--verbose"});
+    EXPECT_EQ(outcome.ExitCode, 1);
     EXPECT_NE(outcome.Err.find("Please make sure that the file is not currently open."),
-              std::string::npos);
+              std::string::npos)
+        << outcome.Err;
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(opened(), "");
 }
@@ -160,13 +169,42 @@ TEST_F(CommandJobs, exportedModulesAreReadInTheCodePageGiven) {
     }
 }
 
+// Liberation covers Latin, Greek and Cyrillic; Chinese and Korean come from the CJK font the
+// bootstrap installs, found by fontconfig's fallback.
+TEST_F(CommandJobs, chineseKoreanCyrillicAndGreekComeBackFromThePdf) {
+    const fs::path modules = folder / "scripts";
+    fs::create_directories(modules);
+    const std::vector<std::string> lines = {
+        "MsgBox \"\u4f60\u597d\uff0c\u4e16\u754c\"",
+        "MsgBox \"\uc548\ub155\ud558\uc138\uc694 \uc138\uacc4\"",
+        "MsgBox \"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440\"",
+        "MsgBox \"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 "
+        "\u03ba\u03cc\u03c3\u03bc\u03b5\""};
+    // UTF-8 without a byte-order mark, as a module kept in git often is.
+    std::ofstream module(modules / "Scripts.bas", std::ios::binary);
+    module << "Attribute VB_Name = \"Scripts\"\r\nPublic Sub Greet()\r\n";
+    for (const std::string& line : lines)
+        module << "    " << line << "\r\n";
+    module << "End Sub\r\n";
+    module.close();
+    const fs::path pdf = folder / "scripts.pdf";
+    const Outcome outcome = run({"export", modules.string(), "-o", pdf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (text.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const std::string& line : lines)
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+}
+
 TEST_F(CommandJobs, aRefusedJobExitsWithOneAndSaysWhy) {
     const Outcome outcome =
         run({"export", example, "--what", "declarations", "-o", (folder / "x.pdf").string()});
     EXPECT_EQ(outcome.ExitCode, 1);
-    EXPECT_NE(outcome.Err.find("Quillon: There is no code window selected to process.\n"),
-              std::string::npos)
-        << outcome.Err;
+    EXPECT_EQ(outcome.Err, "quillon: " + example +
+                               ": There is no code window selected to process. Please open a Code "
+                               "Window containing the source code of the component who's "
+                               "declarations you wish to process\n");
     EXPECT_FALSE(fs::exists(folder / "x.pdf"));
 }
 
@@ -211,6 +249,152 @@ TEST_F(CommandJobs, printingWithoutAPrinterFails) {
     const Outcome outcome = run({"print", example, "--printer", "no-such-printer", "-q"});
     EXPECT_EQ(outcome.ExitCode, 1);
     EXPECT_NE(outcome.Err.find("Printer is not available"), std::string::npos) << outcome.Err;
+}
+
+// The page size pdfinfo reports, such as "612 x 792 pts (letter)"; empty without pdfinfo.
+std::string pageSize(const fs::path& pdf) {
+    const fs::path info = pdf.string() + ".info";
+    const std::string command = "pdfinfo '" + pdf.string() + "' > '" + info.string() + "' 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    const std::string text = readFile(info);
+    const std::size_t at = text.find("Page size:");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = text.find_first_not_of(' ', at + 10);
+    return text.substr(start, text.find('\n', at) - start);
+}
+
+// The system's paper for a child process: PAPERSIZE, as libpaper reads it.
+class SystemPaper {
+public:
+    explicit SystemPaper(const char* name) { ::setenv("PAPERSIZE", name, 1); }
+    ~SystemPaper() { ::unsetenv("PAPERSIZE"); }
+    SystemPaper(const SystemPaper&) = delete;
+    SystemPaper& operator=(const SystemPaper&) = delete;
+};
+
+TEST_F(CommandJobs, thePaperIsTheSystemsUnlessStoredOrGiven) {
+    if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    const fs::path pdf = folder / "paper.pdf";
+    {
+        const SystemPaper a4("a4");
+        ASSERT_EQ(run({"export", example, "-o", pdf.string(), "-q"}).ExitCode, 0);
+        EXPECT_EQ(pageSize(pdf), "595 x 842 pts (A4)");
+        ASSERT_EQ(
+            run({"export", example, "-o", pdf.string(), "-q", "--paper", "letter", "--landscape"})
+                .ExitCode,
+            0);
+        EXPECT_EQ(pageSize(pdf), "792 x 612 pts (letter)");
+        ASSERT_EQ(
+            run({"export", example, "-o", pdf.string(), "-q", "--set", "Paper Size=A5"}).ExitCode,
+            0);
+        EXPECT_EQ(pageSize(pdf), "420 x 595 pts (A5)");
+    }
+    const SystemPaper letter("letter");
+    ASSERT_EQ(run({"export", example, "-o", pdf.string(), "-q"}).ExitCode, 0);
+    EXPECT_EQ(pageSize(pdf), "612 x 792 pts (letter)");
+    // A stored paper wins over the system's.
+    ASSERT_EQ(run({"options", "set", "Paper Size", "legal"}).ExitCode, 0);
+    ASSERT_EQ(run({"export", example, "-o", pdf.string(), "-q"}).ExitCode, 0);
+    EXPECT_EQ(pageSize(pdf), "612 x 1008 pts");
+}
+
+TEST_F(CommandJobs, standardStreamsCarryTheDocumentAndTheExport) {
+    const Outcome out = run({"export", example, "-o", "-", "--format", "rtf", "-q"});
+    EXPECT_EQ(out.ExitCode, 0) << out.Err;
+    EXPECT_EQ(out.Out.rfind("{\\rtf1", 0), 0u) << out.Out.substr(0, 40);
+    EXPECT_NE(out.Out.find("AddEntry"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+
+    const fs::path pdf = folder / "from-input.pdf";
+    const Outcome in = quillon::testing::runQuillon({"export", "-", "-o", pdf.string(), "-q"},
+                                                    folder, folder / "registry", {}, example);
+    EXPECT_EQ(in.ExitCode, 0) << in.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("Public Function AddEntry"), std::string::npos);
+    }
+}
+
+TEST_F(CommandJobs, aJobThatPrintsNoCodeFailsAndNamesTheDocument) {
+    const std::string corpus = QUILLON_CORPUS_DIR;
+    if (corpus.empty() || !fs::exists(corpus + "/xlwings.xlam"))
+        GTEST_SKIP() << "no corpus of real documents (QUILLON_CORPUS_DIR is empty)";
+    const struct {
+        std::string Document;
+        const char* Why;
+    } cases[] = {
+        {corpus + "/xlwings.xlam", "no code to print: the project xlwings is locked for viewing"},
+        {corpus + "/60279.doc", "no code to print: ThisDocument: the module's source code is "
+                                "missing"},
+    };
+    for (const auto& c : cases) {
+        const fs::path pdf = folder / "nothing.pdf";
+        const Outcome outcome = run({"export", c.Document, "-o", pdf.string(), "-q"});
+        EXPECT_EQ(outcome.ExitCode, 1) << c.Document;
+        EXPECT_NE(outcome.Err.find("quillon: " + c.Document + ": " + c.Why), std::string::npos)
+            << outcome.Err;
+        EXPECT_FALSE(fs::exists(pdf)) << c.Document;
+    }
+}
+
+TEST_F(CommandJobs, settingsOfARunAreCheckedTogetherWhateverTheirOrder) {
+    const fs::path pdf = folder / "set.pdf";
+    const std::string noConnections = "Print Connections=0";
+    const std::string noTabs = "Tab Size=0";
+    EXPECT_EQ(
+        run({"export", example, "-o", pdf.string(), "-q", "--set", noTabs, "--set", noConnections})
+            .ExitCode,
+        0);
+    EXPECT_EQ(
+        run({"export", example, "-o", pdf.string(), "-q", "--set", noConnections, "--set", noTabs})
+            .ExitCode,
+        0);
+    const Outcome refused = run(
+        {"export", example, "-o", pdf.string(), "--set", noTabs, "--set", "Print Connections=1"});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_NE(refused.Err.find("0 is not a valid value for Tab Size (saving would make it 3)"),
+              std::string::npos)
+        << refused.Err;
+}
+
+TEST_F(CommandJobs, warningsNameTheirPlaceAndQuietSilencesThemButNotErrors) {
+    const fs::path modules = folder / "modules";
+    fs::create_directories(modules);
+    std::ofstream(modules / "Twice.bas") << "Attribute VB_Name = \"Twice\"\r\n"
+                                            "Sub a()\r\nEnd Sub\r\n"
+                                            "Function a()\r\n  a = 1\r\nEnd Function\r\n";
+    const fs::path pdf = folder / "twice.pdf";
+    Outcome outcome = run({"export", modules.string(), "-o", pdf.string()});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_NE(outcome.Err.find(": Twice: warning: Ambiguous member name 'a' detected.\n"),
+              std::string::npos)
+        << outcome.Err;
+    EXPECT_EQ(outcome.Err.find("Example:"), std::string::npos) << "one line, not the whole box";
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("a = 1"), std::string::npos) << "the second procedure is printed";
+    }
+
+    outcome = run({"export", modules.string(), "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.Err, "");
+    outcome = run({"export", modules.string(), "--what", "declarations", "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("There is no code window selected to process."), std::string::npos);
+}
+
+TEST_F(CommandJobs, aBatchEndsWithASummary) {
+    const std::string modules = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/exported/cp1251";
+    const fs::path pdf = folder / "batch.pdf";
+    const Outcome outcome = run({"export", example, modules, "-o", pdf.string()});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::regex summary("quillon: 2 documents, [0-9]+ components, [0-9]+ pages written to " +
+                             pdf.string() + "\n$");
+    EXPECT_TRUE(std::regex_search(outcome.Err, summary)) << outcome.Err;
+    EXPECT_EQ(run({"export", example, modules, "-o", pdf.string(), "-q"}).Err, "");
 }
 
 // A batch goes on past what cannot be read: the rest is exported, each failure is told with its
@@ -351,9 +535,15 @@ const BadCase badCases[] = {
      "unknown option 'NoSuchOption'"},
     {"optionOfAnotherCommand",
      {"export", "EXAMPLE", "-o", "x.pdf", "--copies", "2"},
-     "does not apply"},
+     "unknown option 'copies'"},
     {"previewWithoutFolder", {"preview", "EXAMPLE"}, "no folder for the pages given"},
     {"badCopies", {"print", "EXAMPLE", "--copies", "0"}, "--copies wants"},
+    {"pagedHtmlToStandardOutput",
+     {"export", "EXAMPLE", "-o", "-", "--format", "html-paged"},
+     "paged HTML is a file per page and cannot go to standard output"},
+    {"standardOutputWithoutFormat", {"export", "EXAMPLE", "-o", "-"}, "--format"},
+    {"unknownPaper", {"export", "EXAMPLE", "-o", "x.pdf", "--paper", "A99"}, "--paper wants"},
+    {"badCupsOption", {"print", "EXAMPLE", "-o", "sides"}, "-o wants a CUPS option"},
     {"badCodePage",
      {"export", "EXAMPLE", "-o", "x.pdf", "--codepage", "latin"},
      "--codepage wants"},

@@ -67,7 +67,7 @@ TEST_F(CommandOptionsTest, aDamagedHiveIsToldOnceAndNotReplaced) {
           {"options", "set", "Columns", "2"}}) {
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.ExitCode, 1) << args[1];
-        const std::string told = "Quillon: The settings file " + machine.string() + " is damaged";
+        const std::string told = "The settings file " + machine.string() + " is damaged";
         const std::size_t first = outcome.Err.find(told);
         EXPECT_NE(first, std::string::npos) << outcome.Err;
         EXPECT_EQ(outcome.Err.find(told, first + 1), std::string::npos) << outcome.Err;

@@ -33,7 +33,7 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 Outcome runQuillon(const std::vector<std::string>& args, const fs::path& folder,
-                   const fs::path& registry, const fs::path& programsFirst) {
+                   const fs::path& registry, const fs::path& programsFirst, const fs::path& input) {
     const fs::path out = folder / "out.txt";
     const fs::path err = folder / "err.txt";
     const pid_t child = ::fork();
@@ -45,6 +45,8 @@ Outcome runQuillon(const std::vector<std::string>& args, const fs::path& folder,
             ::setenv("PATH", path.c_str(), 1);
         }
         if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            ::_exit(127);
+        if (!input.empty() && !std::freopen(input.c_str(), "r", stdin))
             ::_exit(127);
         const std::string program = std::string(QUILLON_BINARY_DIR) + "/app/quillon";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -31,9 +31,10 @@ private:
 
 // Runs the built program with the hives in `registry` (machine-wide ones too), its output
 // and errors kept in files of `folder`; `programsFirst`, when given, is searched for programs
-// before the system's folders.
+// before the system's folders; `input`, when given, is its standard input.
 Outcome runQuillon(const std::vector<std::string>& args, const std::filesystem::path& folder,
                    const std::filesystem::path& registry,
-                   const std::filesystem::path& programsFirst = {});
+                   const std::filesystem::path& programsFirst = {},
+                   const std::filesystem::path& input = {});
 
 } // namespace quillon::testing

@@ -131,16 +131,27 @@ struct AmbiguousCase {
     const char* Name;
     const char* Text;
     MemberKind FirstKind;
+    MemberKind SecondKind;
+    std::int32_t SecondStart;
+    std::int32_t SecondLines;
 };
 
 class AmbiguousNames : public CodemodelTest, public ::testing::WithParamInterface<AmbiguousCase> {};
 
-TEST_P(AmbiguousNames, warnOnceAndKeepTheFirst) {
+// A real duplicate is warned of, and both procedures are listed so that none of the code is
+// missing from a printout.
+TEST_P(AmbiguousNames, warnOnceAndListBoth) {
     host::runState().HostKind = host::HostKind::VBE;
     const Members members(moduleOf(GetParam().Text));
-    ASSERT_EQ(members.Count(), 2);
+    ASSERT_EQ(members.Count(), 3);
     EXPECT_EQ(members.Item("a0")->Kind, GetParam().FirstKind);
-    EXPECT_EQ(members.Item(2)->Name, "b");
+    const auto second = members.Item(2);
+    EXPECT_EQ(second->Name, "a");
+    EXPECT_EQ(second->Kind, GetParam().SecondKind);
+    EXPECT_EQ(second->StartLine, GetParam().SecondStart);
+    EXPECT_EQ(second->BodyStartLine, GetParam().SecondStart);
+    EXPECT_EQ(second->LineCount, GetParam().SecondLines);
+    EXPECT_EQ(members.Item(3)->Name, "b");
     ASSERT_EQ(ui().shownMessages().size(), 1u);
     const auto& message = ui().shownMessages()[0];
     EXPECT_EQ(message.Text, "Ambiguous member name 'a' detected. \r\rExample:\r\rSub a()\rEnd "
@@ -155,14 +166,56 @@ INSTANTIATE_TEST_SUITE_P(
         AmbiguousCase{"shortSubThenLongFunction",
                       "Sub a()\r\nEnd Sub\r\nFunction a()\r\n  x = 1\r\n  y = 2\r\n  z = 3\r\n"
                       "End Function\r\nSub b()\r\nEnd Sub\r\n",
-                      MemberKind::Sub},
+                      MemberKind::Sub, MemberKind::Function, 3, 5},
         AmbiguousCase{"longFunctionThenShortSub",
                       "Function a()\r\n  x = 1\r\n  y = 2\r\nEnd Function\r\nSub a()\r\nEnd "
                       "Sub\r\nSub b()\r\nEnd Sub\r\n",
-                      MemberKind::Function}),
+                      MemberKind::Function, MemberKind::Sub, 5, 2},
+        AmbiguousCase{"sameBranchOfAnIf",
+                      "#If VBA7 Then\r\nFunction a()\r\nEnd Function\r\nSub a()\r\n  x = 1\r\n"
+                      "End Sub\r\n#End If\r\nSub b()\r\nEnd Sub\r\n",
+                      MemberKind::Function, MemberKind::Sub, 4, 3}),
     [](const ::testing::TestParamInfo<AmbiguousCase>& info) {
         return std::string(info.param.Name);
     });
+
+// One procedure written for each branch of conditional compilation is no ambiguity; each is
+// listed with its own lines, even when the branches hold only the two declarations.
+TEST_F(MembersTest, procedureRepeatedInConditionalBranchesIsListedTwiceWithoutWarning) {
+    host::runState().HostKind = host::HostKind::VBE;
+    const Members members(moduleOf("#If VBA7 Then\r\n"                                 // 1
+                                   "Private Function Add(a As LongPtr) As LongPtr\r\n" // 2
+                                   "#Else\r\n"                                         // 3
+                                   "Private Function Add(a As Long) As Long\r\n"       // 4
+                                   "#End If\r\n"                                       // 5
+                                   "    Add = a + 1\r\n"                               // 6
+                                   "End Function\r\n"                                  // 7
+                                   "#If Mac Then\r\n"                                  // 8
+                                   "#ElseIf Win64 Then\r\n"                            // 9
+                                   "' 64 bits\r\n"                                     // 10
+                                   "Sub Run()\r\n"                                     // 11
+                                   "End Sub\r\n"                                       // 12
+                                   "#Else\r\n"                                         // 13
+                                   "Sub Run()\r\n"                                     // 14
+                                   "  x = 1\r\n"                                       // 15
+                                   "End Sub\r\n"                                       // 16
+                                   "#End If\r\n"));                                    // 17
+    ASSERT_EQ(members.Count(), 4);
+    EXPECT_TRUE(ui().shownMessages().empty());
+    const auto add = members.Item(2);
+    EXPECT_EQ(add->Name, "Add");
+    EXPECT_EQ(add->Kind, MemberKind::Function);
+    EXPECT_EQ(add->Scope, MemberScope::Private);
+    EXPECT_EQ(add->StartLine, 4);
+    EXPECT_EQ(add->BodyStartLine, 4);
+    EXPECT_EQ(add->EndLine, 7);
+    EXPECT_EQ(members.Item(1)->StartLine + members.Item(1)->LineCount, add->StartLine);
+    const auto run = members.Item(4);
+    EXPECT_EQ(run->Name, "Run");
+    EXPECT_EQ(run->BodyStartLine, 14);
+    EXPECT_EQ(run->EndLine, 17);
+    EXPECT_EQ(members.Item("Run0"), members.Item(3));
+}
 
 TEST_F(MembersTest, itemsAndRemovalIgnoreWhatIsAbsent) {
     Members members;

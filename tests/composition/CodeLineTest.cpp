@@ -152,6 +152,23 @@ TEST_F(CompositionTest, printsEachTokenInTheFontOfItsClass) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(CompositionTest, aCommentEndingInAContinuationGoesOnOverTheNextLines) {
+    opts().IndentSourceCode = false;
+    startJob();
+    printLines({"x = 1 ' first _", "  If it Then _", "Dim y", "Dim z"});
+    const QRgb comment = rgb(0, 128, 0);
+    for (const char* text : {"' first _", "If it Then _", "Dim y"}) {
+        const surface::TextRun* run = runOf(1, text);
+        ASSERT_NE(run, nullptr) << text << " in\n" << page(1).bodyText();
+        EXPECT_EQ(run->Color, comment) << text;
+        EXPECT_TRUE(fontOf(*run).Italic) << text;
+    }
+    // The line after the comment is code again.
+    const surface::TextRun* keyword = runOf(1, "Dim");
+    ASSERT_NE(keyword, nullptr);
+    EXPECT_EQ(keyword->Color, rgb(255, 0, 0));
+}
+
 TEST_F(CompositionTest, wrapsAStringBetweenWordsWithTheMarkAndTheLinesIndent) {
     opts().IndentSourceCode = false;
     opts().PrintConnections = false;

@@ -171,12 +171,16 @@ TEST_F(IndexAndContents, aNameTooLongForDotsStillGetsItsLine) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(IndexAndContents, withoutTheIndexTheContentsListNoMembers) {
+TEST_F(IndexAndContents, withoutTheIndexTheContentsStillListTheMembers) {
     options::sharedOptions().PrintProcedureXref = options::pxa_NEVER;
     preview(PrintWhatCode::CurrentProject);
-    EXPECT_EQ(pageCount(), 3);
-    EXPECT_EQ(lines(3), std::vector<std::string>{"Table of Contents"});
-    EXPECT_TRUE(host::runState().TocEntries.empty());
+    ASSERT_EQ(pageCount(), 3);
+    const std::vector<std::string> toc = after(lines(3), "Table of Contents");
+    ASSERT_EQ(toc.size(), 8u);
+    EXPECT_EQ(toc[0].rfind("modAlpha .", 0), 0u) << toc[0];
+    EXPECT_EQ(toc[7].rfind("   Three .", 0), 0u) << toc[7];
+    for (int page = 1; page <= pageCount(); ++page)
+        EXPECT_EQ(lines(page).front().rfind("Procedure Index", 0), std::string::npos);
 }
 
 TEST_F(IndexAndContents, contentsAreLeftOutWhenTheOptionIsOff) {

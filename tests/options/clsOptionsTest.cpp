@@ -158,24 +158,24 @@ TEST_F(clsOptionsTest, anUnknownZoomModeBecomesPercentageAtOneHundred) {
     EXPECT_EQ(options.Zoom, 100);
 }
 
-TEST_F(clsOptionsTest, aTextThatIsNoNumberEndsTheLoadThere) {
+// One value that cannot be read must not spoil the others: it keeps its default, is noted, and
+// the load goes on.
+TEST_F(clsOptionsTest, aTextThatIsNoNumberKeepsItsDefaultAndTheLoadGoesOn) {
     store("", "Always Show Custom Window", "1");
     store("", "Color Mode", "1");
     store("", "Columns", "abc");
     store("", "Align Comments", "2");
     store("Margins", "Top", "2");
 
-    EXPECT_FALSE(options.LoadOptions());
+    EXPECT_TRUE(options.LoadOptions());
     EXPECT_EQ(options.AlwaysShowCustomWindow, 1);
     EXPECT_EQ(options.ColorMode, 1);
-    EXPECT_EQ(options.Columns, 0);
-    EXPECT_EQ(options.CommentsIndentStyle, 0);
-    EXPECT_EQ(options.MarginTop, 0);
-    EXPECT_EQ(options.HeaderCodes.Count(), 0);
-    ASSERT_EQ(temporary.errorReports().size(), 1u);
-    const platform::ErrorReport& report = temporary.errorReports().front();
-    EXPECT_EQ(report.Module + "." + report.Procedure, "clsOptions.LoadOptions");
-    EXPECT_EQ(report.Number, 13);
+    EXPECT_EQ(options.Columns, 1);
+    EXPECT_EQ(options.CommentsIndentStyle, 2);
+    EXPECT_EQ(options.MarginTop, 2);
+    EXPECT_EQ(options.HeaderCodes.Count(), 2);
+    EXPECT_EQ(options.UnreadableValues, std::vector<std::string>{"Columns = 'abc'"});
+    EXPECT_TRUE(temporary.errorReports().empty());
 }
 
 TEST_F(clsOptionsTest, fontSizesOutsideOneToSeventyOneBecomeEight) {

@@ -143,6 +143,24 @@ TEST_F(CupsPrintingTest, printJobSendsWhatTheHeadlessDialogChoseToTheDefaultPrin
     EXPECT_EQ(server.lastJobAttribute("sides"), "two-sided-long-edge");
 }
 
+TEST_F(CupsPrintingTest, theUsersJobOptionsWinAndTheJobIsToldWithItsId) {
+    makePages(2);
+    CupsPrinterOutput output;
+    PrintRequest request;
+    request.Title = "Book.xlsm";
+    request.LastPage = 2;
+    request.Duplex = 3;
+    request.UserOptions = {{"sides", "two-sided-short-edge"}, {"job-priority", "90"}};
+    const PrintOutcome outcome = output.print(surface.document(), request);
+    ASSERT_TRUE(outcome.ok()) << outcome.Detail;
+    EXPECT_GT(outcome.JobId, 0);
+    EXPECT_EQ(outcome.Printer, CupsTestServer::PdfPrinter) << "the default printer, by its name";
+    ASSERT_EQ(server.waitForPdfs(1).size(), 1u);
+    EXPECT_EQ(server.lastJobAttribute("sides"), "two-sided-short-edge");
+    EXPECT_EQ(server.lastJobAttribute("job-priority"), "90");
+    EXPECT_EQ(server.lastJobAttribute("job-name"), "Book.xlsm");
+}
+
 TEST_F(CupsPrintingTest, aPrinterThatTakesNoJobsIsNotResponding) {
     ASSERT_TRUE(surface.setDevice(CupsTestServer::StoppedPrinter));
     makePages(1);

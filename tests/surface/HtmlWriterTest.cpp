@@ -96,6 +96,13 @@ TEST_F(HtmlWriterTest, pagedFilesAreNumberedAndLinkedWithTheirPageCount) {
         EXPECT_EQ(matches(html, R"re(Page (\d+ of \d+)(?:<!-- *-->)?&nbsp;)re"),
                   std::vector<std::string>(2, std::to_string(page) + " of 3"));
         EXPECT_NE(htmlText(html).find("text of page " + std::to_string(page)), std::string::npos);
+        // Wingdings arrows are written as the Unicode arrows they show.
+        EXPECT_EQ(html.find("Wingdings"), std::string::npos);
+        EXPECT_EQ(html.find("\xC3\xA7"), std::string::npos);
+        EXPECT_EQ(matches(html, R"re(>(&#x219[02];(?:&#x219[02];)?)</a>)re"),
+                  (std::vector<std::string>{"&#x2190;&#x2190;", "&#x2190;", "&#x2192;",
+                                            "&#x2192;&#x2192;", "&#x2190;&#x2190;", "&#x2190;",
+                                            "&#x2192;", "&#x2192;&#x2192;"}));
         // The bar at the top comes before the page, the one with its blank lines after it.
         EXPECT_LT(html.find(JobNavigation.substr(0, 30)), html.find("class=\"page\""));
         EXPECT_GT(html.find("<br><br><p style"), html.find("class=\"page\""));

@@ -42,6 +42,26 @@ TEST_F(PrintSurfaceTest, placesThePrintableAreaOfEachColumnInsideTheMargins) {
     EXPECT_EQ(surface.CurrentY(), 720);
 }
 
+// The area follows the column it is asked in, however the column changed.
+TEST_F(PrintSurfaceTest, movesThePrintableAreaBackToTheFirstColumn) {
+    ASSERT_TRUE(surface.setColumns(2));
+    surface.setColumnSpacing(360);
+    ASSERT_TRUE(surface.StartDoc());
+    ASSERT_TRUE(surface.NewColumn());
+    ASSERT_EQ(surface.AreaLeft(), 6300);
+    ASSERT_TRUE(surface.NewPage());
+    EXPECT_EQ(surface.CurrentColumn(), 1);
+    EXPECT_EQ(surface.AreaLeft(), 720);
+    EXPECT_EQ(surface.AreaRight(), 720 + 5220);
+
+    ASSERT_TRUE(surface.NewColumn());
+    ASSERT_EQ(surface.AreaLeft(), 6300);
+    ASSERT_TRUE(surface.setColumns(1));
+    EXPECT_EQ(surface.CurrentColumn(), 1);
+    EXPECT_EQ(surface.AreaLeft(), 720);
+    EXPECT_EQ(surface.AreaRight(), 11520);
+}
+
 TEST_F(PrintSurfaceTest, turnsAndScalesTheSheet) {
     surface.setPaperSize(9);
     surface.setPageOrientation(Orientation::Landscape);

@@ -161,6 +161,26 @@ TEST(ExportedEncodings, unmarkedTextIsInTheCodePage) {
     EXPECT_EQ(allLines(cyrillic.Module->Source), "' caf\xD0\xB9 \xD0\x82");
 }
 
+TEST(ExportedEncodings, unmarkedUtf8BeyondAsciiIsReadAsUtf8) {
+    const std::string utf8 =
+        "Attribute VB_Name = \"M\"\r\n' caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n";
+    const ParsedModuleFile parsed = parseExportedModule(bytesOf(utf8), "M.bas", 1251);
+    ASSERT_TRUE(parsed.Module);
+    EXPECT_EQ(allLines(parsed.Module->Source), "' caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+    // Bytes that only look like UTF-8 in part (a lead byte without its follower, an overlong
+    // form, a surrogate) stay in the code page.
+    const std::pair<std::string, std::string> western[] = {
+        {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}};
+    for (const auto& [bytes, text] : western) {
+        const ParsedModuleFile module =
+            parseExportedModule(bytesOf("Attribute VB_Name = \"M\"\r\n'" + bytes), "M.bas");
+        ASSERT_TRUE(module.Module);
+        EXPECT_EQ(allLines(module.Module->Source), "'" + text);
+    }
+}
+
 namespace {
 
 struct DamageCase {
