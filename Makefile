@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all bootstrap build demo install test test-asan bench fuzz format clean
+.PHONY: all bootstrap build demo install test test-asan tidy bench fuzz format clean
 
 all: build
 
@@ -36,6 +36,10 @@ test-asan: bootstrap
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy over the production sources with the build's compile database; fails on a finding.
+tidy: build
+	JOBS=$(JOBS) scripts/run-tidy $(BUILD)
 
 bench: build
 	@scripts/bench $(BUILD)

@@ -13,13 +13,13 @@ struct ResourceString {
     const char* Text;
 };
 
-constexpr ResourceString keywordStringTable[] = {
+constexpr ResourceString KeywordStringTable[] = {
 #include "KeywordStringTable.inc"
 };
 
 constexpr bool numberedWithoutGaps() {
     long expected = 1;
-    for (const ResourceString& entry : keywordStringTable) {
+    for (const ResourceString& entry : KeywordStringTable) {
         if (entry.Number != expected++)
             return false;
     }
@@ -34,11 +34,11 @@ std::string_view LoadResString(long number) {
     if (number < 1 || number > resourceStringCount())
         raiseError(ErrResourceNotFound,
                    "Resource with identifier '" + std::to_string(number) + "' not found");
-    return keywordStringTable[number - 1].Text;
+    return KeywordStringTable[number - 1].Text;
 }
 
 long resourceStringCount() {
-    return static_cast<long>(std::size(keywordStringTable));
+    return static_cast<long>(std::size(KeywordStringTable));
 }
 
 } // namespace quillon::analysis

@@ -141,7 +141,7 @@ std::shared_ptr<VBProject> findProject(host::model::VBE& vbe, const std::string&
     std::vector<std::shared_ptr<VBProject>> byName;
     std::vector<std::string> names;
     for (long i = 1; i <= projects->Count(); ++i) {
-        const auto project = projects->Item(i);
+        auto project = projects->Item(i);
         if (sameFile(project->Filename(), wanted))
             return project;
         if (platform::equalsIgnoreCase(project->Name(), wanted))

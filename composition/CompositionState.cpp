@@ -17,7 +17,7 @@ void resetComposition() {
 }
 
 surface::PrintSurface& printSurface() {
-    surface::PrintSurface* surface = host::runState().PrintSurface;
+    surface::PrintSurface* surface = compositionState().PrintSurface;
     if (!surface)
         raiseError(ErrObjectNotSet, "Object variable or With block variable not set");
     return *surface;

@@ -26,9 +26,13 @@ inline constexpr int ErrObjectNotSet = 91;
 inline constexpr int ErrInvalidPicture = 481;
 
 // The state the line printer and the page flow share across calls, besides the run-time state
-// record (AtFreshPage, LineCounter): one per process, with the connection drawer and the views
-// the jobs show their progress in.
+// record (AtFreshPage, LineCounter): one per process, with the surface in use, the connection
+// drawer and the views the jobs show their progress in.
 struct CompositionState {
+    // The surface the running job draws on: set by InitialisePrinter, owned by the preview window
+    // that hosts it.
+    surface::PrintSurface* PrintSurface = nullptr;
+
     // Twips reserved for the line number: the width of "9999999" in the "Line Number" font while
     // line numbers are printed, else 0.
     std::int32_t LineNumberWidth = 0;
@@ -69,8 +73,8 @@ CompositionState& compositionState();
 // Back to a fresh process: module state cleared, no drawer, no views (tests).
 void resetComposition();
 
-// The surface the running job draws on (RunState::PrintSurface); raises an error when there is
-// none.
+// The surface the running job draws on (CompositionState::PrintSurface); raises an error when
+// there is none.
 surface::PrintSurface& printSurface();
 
 void setProgressView(ProgressView* view);

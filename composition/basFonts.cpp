@@ -62,7 +62,7 @@ bool DefineAllStyles() {
 }
 
 void ApplyStyle(std::string_view element) {
-    if (surface::PrintSurface* surface = host::runState().PrintSurface)
+    if (surface::PrintSurface* surface = compositionState().PrintSurface)
         surface->Styles().Apply(element);
 }
 

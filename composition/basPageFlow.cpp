@@ -209,7 +209,7 @@ void UpdateStatusMember(const std::string& text) {
 void UpdateStatusPage(std::optional<int> page) {
     platform::ErrorTrace trace("basPageFlow", "UpdateStatusPage");
     trace.runVoid([&] {
-        const surface::PrintSurface* surface = host::runState().PrintSurface;
+        const surface::PrintSurface* surface = compositionState().PrintSurface;
         if (!surface)
             return;
         const int shown = page.value_or(surface->PreviewPage());

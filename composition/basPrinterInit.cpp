@@ -1,7 +1,6 @@
 #include "composition/basPrinterInit.h"
 
 #include "composition/CompositionState.h"
-#include "host/RunState.h"
 #include "options/OptionValue.h"
 #include "options/basPrinterSetup.h"
 #include "options/clsOptions.h"
@@ -110,7 +109,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
     platform::ErrorTrace trace("basPrinterInit", "InitialisePrinter");
     return trace.runVoid([&] {
         const options::clsOptions& options = options::sharedOptions();
-        host::runState().PrintSurface = &surface;
+        compositionState().PrintSurface = &surface;
         compositionState().CommentContinues = false;
 
         const std::string device(platform::trimBlanks(options.Device));

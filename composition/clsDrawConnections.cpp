@@ -207,7 +207,7 @@ void clsDrawConnections::drawPending(clsConnection& entry) {
     entry.LinePending = false;
     entry.LineBottom = m_lineBottom;
     entry.LineColor = m_lineColor;
-    surface::PrintSurface* surface = host::runState().PrintSurface;
+    surface::PrintSurface* surface = compositionState().PrintSurface;
     if (!surface || surface->CurrentPage() != entry.LinePage ||
         entry.LineBottom - entry.LineTop < 1)
         return;

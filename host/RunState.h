@@ -10,13 +10,6 @@
 namespace quillon::platform {
 class Window;
 }
-namespace quillon::surface {
-class PrintSurface;
-}
-namespace quillon::selection {
-class SelectionNode;
-class SelectionProject;
-} // namespace quillon::selection
 
 namespace quillon::host {
 
@@ -46,8 +39,6 @@ struct RunState {
     std::shared_ptr<model::CodeModule> CurrentCodeModule;
     std::shared_ptr<model::Module> CurrentAccessModule;
 
-    // The surface the running job draws on; owned by the preview window that hosts it.
-    surface::PrintSurface* PrintSurface = nullptr;
     std::string ExportFileName;
 
     bool AtFreshPage = false;
@@ -55,8 +46,8 @@ struct RunState {
     int HeaderFooterSection = 0;
     std::vector<std::string> TocEntries;
 
-    std::vector<std::shared_ptr<selection::SelectionNode>> SelectedNodes;
-    std::vector<std::shared_ptr<selection::SelectionProject>> CustomSelectionProjects;
+    // The custom selection window of the host kind; the nodes and projects it fills live in
+    // selection/ (SelectionState).
     platform::Window* CustomSelectionWindow = nullptr;
 
     bool TraceEnabled = false;

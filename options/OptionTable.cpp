@@ -132,17 +132,17 @@ OptionValue optionValue(const clsOptions& options, const OptionSpec& row) {
 
 void setOptionValue(clsOptions& options, const OptionSpec& row, const OptionValue& value) {
     struct Setter {
-        clsOptions& options;
-        const OptionValue& value;
-        void operator()(bool clsOptions::*member) const { options.*member = toBoolean(value); }
+        clsOptions& Options;
+        const OptionValue& Value;
+        void operator()(bool clsOptions::*member) const { Options.*member = toBoolean(Value); }
         void operator()(std::int16_t clsOptions::*member) const {
-            options.*member = toInt16(value);
+            Options.*member = toInt16(Value);
         }
         void operator()(std::int32_t clsOptions::*member) const {
-            options.*member = toInt32(value);
+            Options.*member = toInt32(Value);
         }
-        void operator()(double clsOptions::*member) const { options.*member = toDouble(value); }
-        void operator()(std::string clsOptions::*member) const { options.*member = toText(value); }
+        void operator()(double clsOptions::*member) const { Options.*member = toDouble(Value); }
+        void operator()(std::string clsOptions::*member) const { Options.*member = toText(Value); }
     };
     std::visit(Setter{options, value}, row.Member);
 }

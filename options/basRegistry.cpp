@@ -124,9 +124,9 @@ OptionValue ReadOption(const std::string& key, const std::string& valueName,
             std::string text;
             if (registry::regtools().GetKeyValue(RegistryHive(), withoutDoubledBackslashes(key),
                                                  valueName, text)) {
-                const OptionValue value = std::holds_alternative<bool>(defaultValue)
-                                              ? OptionValue(StringToBoolean(text))
-                                              : OptionValue(text);
+                OptionValue value = std::holds_alternative<bool>(defaultValue)
+                                        ? OptionValue(StringToBoolean(text))
+                                        : OptionValue(text);
                 host::WriteTrace(traceText + toText(value) + "') OK");
                 return value;
             }

@@ -12,9 +12,9 @@ namespace quillon::platform {
 namespace {
 
 struct Sink {
-    std::mutex mutex;
-    std::function<void(const ErrorReport&)> listener;
-    std::atomic<bool> echo{true};
+    std::mutex Mutex;
+    std::function<void(const ErrorReport&)> Listener;
+    std::atomic<bool> Echo{true};
 };
 
 Sink& sink() {
@@ -63,13 +63,13 @@ void ErrorTrace::ReportError(int severity, const std::string& description, int n
             platform::countProblemTold();
         ErrorReport report{m_module, m_procedure, step(), number, description, severity};
         const std::string line = describe(report);
-        if (sink().echo)
+        if (sink().Echo)
             std::fprintf(stderr, "%s\n", line.c_str());
         appendLogLine(logPath(), currentDateTime() + " " + line);
         std::function<void(const ErrorReport&)> listener;
         {
-            std::lock_guard lock(sink().mutex);
-            listener = sink().listener;
+            std::lock_guard lock(sink().Mutex);
+            listener = sink().Listener;
         }
         if (listener)
             listener(report);
@@ -94,12 +94,12 @@ void ErrorTrace::reportCurrentException() noexcept {
 }
 
 void ErrorTrace::setListener(std::function<void(const ErrorReport&)> listener) {
-    std::lock_guard lock(sink().mutex);
-    sink().listener = std::move(listener);
+    std::lock_guard lock(sink().Mutex);
+    sink().Listener = std::move(listener);
 }
 
 void ErrorTrace::setEchoToStandardError(bool echo) {
-    sink().echo = echo;
+    sink().Echo = echo;
 }
 
 } // namespace quillon::platform

@@ -4,9 +4,9 @@ namespace quillon::platform {
 namespace {
 
 struct Pump {
-    std::function<void()> run;
-    std::chrono::steady_clock::duration interval{};
-    std::chrono::steady_clock::time_point last{};
+    std::function<void()> Run;
+    std::chrono::steady_clock::duration Interval{};
+    std::chrono::steady_clock::time_point Last{};
 };
 
 Pump& pump() {
@@ -17,28 +17,28 @@ Pump& pump() {
 } // namespace
 
 void setEventPump(std::function<void()> run, std::chrono::milliseconds interval) {
-    pump().run = std::move(run);
-    pump().interval = interval;
-    pump().last = {};
+    pump().Run = std::move(run);
+    pump().Interval = interval;
+    pump().Last = {};
 }
 
 void pumpEvents() {
     Pump& p = pump();
-    if (!p.run)
+    if (!p.Run)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - p.last < p.interval)
+    if (now - p.Last < p.Interval)
         return;
-    p.last = now;
-    p.run();
+    p.Last = now;
+    p.Run();
 }
 
 void pumpEventsNow() {
     Pump& p = pump();
-    if (!p.run)
+    if (!p.Run)
         return;
-    p.last = std::chrono::steady_clock::now();
-    p.run();
+    p.Last = std::chrono::steady_clock::now();
+    p.Run();
 }
 
 } // namespace quillon::platform

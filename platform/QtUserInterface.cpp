@@ -35,8 +35,8 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
 }
 
 struct ButtonSet {
-    QMessageBox::StandardButton button;
-    MessageResult result;
+    QMessageBox::StandardButton Button;
+    MessageResult Result;
 };
 
 std::vector<ButtonSet> buttonsOf(MessageButtons buttons) {
@@ -76,19 +76,19 @@ MessageResult QtUserInterface::messageBox(const MessageBoxRequest& request) {
                     QString::fromStdString(toTerminalText(request.Text)));
     const auto buttons = buttonsOf(request.Buttons);
     for (const ButtonSet& b : buttons)
-        box.addButton(b.button);
+        box.addButton(b.Button);
     const auto defaultIndex = static_cast<std::size_t>(std::max(1, request.DefaultButton) - 1);
     if (defaultIndex < buttons.size())
-        box.setDefaultButton(buttons[defaultIndex].button);
+        box.setDefaultButton(buttons[defaultIndex].Button);
     if (request.SystemModal)
         box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, request.SystemModal);
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const ButtonSet& b : buttons) {
-        if (b.button == clicked)
-            return b.result;
+        if (b.Button == clicked)
+            return b.Result;
     }
-    return buttons.back().result;
+    return buttons.back().Result;
 }
 
 void QtUserInterface::showErrorReport(const std::string& text) {

@@ -48,7 +48,10 @@ QRgb toRgb(std::uint32_t windowsColor) {
         return index < SystemColors.size() ? SystemColors[index] : qRgb(0, 0, 0);
     }
     // The high byte of other values selects palette modes that have no meaning here.
-    return qRgb(windowsColor & 0xFF, (windowsColor >> 8) & 0xFF, (windowsColor >> 16) & 0xFF);
+    const auto byte = [windowsColor](int shift) {
+        return static_cast<int>((windowsColor >> shift) & 0xFFu);
+    };
+    return qRgb(byte(0), byte(8), byte(16));
 }
 
 } // namespace quillon::surface

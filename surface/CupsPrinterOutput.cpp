@@ -243,6 +243,7 @@ std::vector<std::string> printerNames() {
     cups_dest_t* destinations = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         names.push_back(nameOf(destinations[i]));
     cupsFreeDests(count, destinations);

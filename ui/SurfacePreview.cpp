@@ -165,8 +165,10 @@ std::vector<SurfacePreview::PagePlace> SurfacePreview::pagePlaces() const {
     for (int i = 0; i < g.Columns * g.Rows && first + i <= count; ++i) {
         const int page = first + i;
         const QSizeF size(sheetOf(page).width() * g.ScaleX, sheetOf(page).height() * g.ScaleY);
-        const double x = left + PreviewGap + (i % g.Columns) * (cell.width() + PreviewGap);
-        const double y = top + PreviewGap + (i / g.Columns) * (cell.height() + PreviewGap);
+        const int row = i / g.Columns;
+        const int column = i % g.Columns;
+        const double x = left + PreviewGap + column * (cell.width() + PreviewGap);
+        const double y = top + PreviewGap + row * (cell.height() + PreviewGap);
         places.push_back({page, QRectF(QPointF(x + (cell.width() - size.width()) / 2,
                                                y + (cell.height() - size.height()) / 2),
                                        size)});

@@ -17,8 +17,6 @@
 #include "platform/ErrorTrace.h"
 #include "tests/support/DefaultOptions.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -182,7 +180,7 @@ void BM_PrintCodeLines(benchmark::State& state) {
         lines = printListing(surface);
         pages = surface.PageCount();
         surface.setEvents(nullptr);
-        host::runState().PrintSurface = nullptr;
+        composition::compositionState().PrintSurface = nullptr;
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
@@ -197,13 +195,3 @@ void BM_PrintCodeLines(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_PrintCodeLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

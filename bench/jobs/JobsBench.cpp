@@ -15,8 +15,6 @@
 #include "platform/UserInterface.h"
 #include "tests/support/DefaultOptions.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -265,13 +263,3 @@ BENCHMARK(BM_LongContinuation)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Complexity(benchmark::oN);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,6 @@
 #include "Listing.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -98,13 +97,3 @@ BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ConvertDocumentToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchPhrase)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

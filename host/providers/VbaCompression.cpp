@@ -23,9 +23,9 @@ constexpr std::uint16_t RawChunkHeader = 0x3FFF; // size 4098, signature 0b011, 
 
 // Length and offset fields of a copy token depend on how much of the chunk is already out.
 struct TokenLayout {
-    unsigned bitCount;
-    std::uint16_t lengthMask;
-    std::size_t maximumLength;
+    unsigned BitCount;
+    std::uint16_t LengthMask;
+    std::size_t MaximumLength;
 };
 
 TokenLayout tokenLayout(std::size_t difference) {
@@ -64,8 +64,8 @@ void decompressChunk(std::string_view data, std::string& out, std::string_view w
                 damaged(what, "chunk at offset " + std::to_string(chunkOffset) +
                                   " starts with a copy token");
             const TokenLayout layout = tokenLayout(difference);
-            const std::size_t length = (token & layout.lengthMask) + 3u;
-            const std::size_t offset = (token >> (16 - layout.bitCount)) + 1u;
+            const std::size_t length = (token & layout.LengthMask) + 3u;
+            const std::size_t offset = (token >> (16 - layout.BitCount)) + 1u;
             if (offset > difference)
                 damaged(what, "chunk at offset " + std::to_string(chunkOffset) +
                                   " copies from before its start");
@@ -156,14 +156,14 @@ std::string compressChunkData(std::string_view chunk) {
             finder.advanceTo(pos);
             const TokenLayout layout = tokenLayout(std::max<std::size_t>(pos, 1));
             const auto [length, offset] = pos == 0 ? std::pair<std::size_t, std::size_t>{0, 0}
-                                                   : finder.longest(pos, layout.maximumLength);
+                                                   : finder.longest(pos, layout.MaximumLength);
             if (length == 0) {
                 out.push_back(chunk[pos++]);
                 continue;
             }
             flags |= static_cast<unsigned char>(1u << bit);
             const auto token =
-                static_cast<std::uint16_t>(((offset - 1) << (16 - layout.bitCount)) | (length - 3));
+                static_cast<std::uint16_t>(((offset - 1) << (16 - layout.BitCount)) | (length - 3));
             appendU16(out, token);
             pos += length;
         }

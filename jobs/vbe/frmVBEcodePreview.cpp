@@ -43,9 +43,9 @@ frmVBEcodePreview::frmVBEcodePreview() {
 
 frmVBEcodePreview::~frmVBEcodePreview() {
     m_surface.setEvents(nullptr);
-    host::RunState& run = host::runState();
-    if (run.PrintSurface == &m_surface)
-        run.PrintSurface = nullptr;
+    composition::CompositionState& state = composition::compositionState();
+    if (state.PrintSurface == &m_surface)
+        state.PrintSurface = nullptr;
     auto& pages = composition::compositionState().PreviewPages;
     if (pages[static_cast<std::size_t>(host::HostKind::VBE)] == this)
         composition::setPreviewPageView(host::HostKind::VBE, nullptr);

@@ -213,12 +213,14 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace
     case PrintWhatCode::CurrentComponent:
         return vbe.SelectedVBComponent() ? std::string() : NoComponentSelected;
     case PrintWhatCode::CustomSelection: {
-        run.SelectedNodes.clear();
+        std::vector<std::shared_ptr<selection::SelectionNode>>& nodes =
+            selection::selectionState().SelectedNodes;
+        nodes.clear();
         trace.Checkpoint("Load custom selection nodes to print");
         if (auto* source =
                 dynamic_cast<selection::CustomSelectionSource*>(run.CustomSelectionWindow))
             source->LoadCustomSelectionComponentsToPrint();
-        return run.SelectedNodes.empty() ? NoNodesSelected : std::string();
+        return nodes.empty() ? NoNodesSelected : std::string();
     }
     case PrintWhatCode::CurrentProject:
     case PrintWhatCode::AllProjects:

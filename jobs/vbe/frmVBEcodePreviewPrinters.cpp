@@ -265,13 +265,13 @@ void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponen
 void frmVBEcodePreview::PrintCustomSelection() {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
     trace.runVoid([&] {
-        RunState& run = host::runState();
+        const selection::SelectionState& selected = selection::selectionState();
         const bool perProject =
             options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT;
         m_index.clear();
         std::shared_ptr<selection::SelectionProject> previous;
         // A copy: the nodes may be replaced while the job lets window events run.
-        const auto nodes = run.SelectedNodes;
+        const auto nodes = selected.SelectedNodes;
         for (const auto& node : nodes) {
             if (!node)
                 continue;
@@ -289,9 +289,9 @@ void frmVBEcodePreview::PrintCustomSelection() {
                 raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + node->Key);
             const std::string projectKey = parts[0] + "." + parts[1];
             const auto record = std::find_if(
-                run.CustomSelectionProjects.begin(), run.CustomSelectionProjects.end(),
+                selected.CustomSelectionProjects.begin(), selected.CustomSelectionProjects.end(),
                 [&](const auto& entry) { return entry && entry->ProjectKey == projectKey; });
-            if (record == run.CustomSelectionProjects.end())
+            if (record == selected.CustomSelectionProjects.end())
                 raiseError(ErrSubscriptOutOfRange, "Subscript out of range: " + projectKey);
             const auto component = (*record)->Project->VBComponents()->Item(parts[3]);
             if (previous && previous != *record && perProject) {

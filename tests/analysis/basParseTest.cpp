@@ -1,5 +1,6 @@
 #include "analysis/basParse.h"
 #include "tests/support/CorpusSource.h"
+#include "tests/support/Files.h"
 
 #include "analysis/basKeywords.h"
 #include "analysis/basParse_p.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,18 +16,11 @@
 
 using namespace quillon;
 using namespace quillon::analysis;
+using quillon::testing::readFixture;
 
 namespace {
 
 using Tokens = std::vector<std::string>;
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/analysis/" + name,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -192,7 +185,7 @@ TEST(GetNextChar, takesOneCharacterAndReadsAnEndOfLineWhenExhausted) {
 }
 
 TEST(TokenRoundTrip, holdsForEveryLineOfTheSampleModule) {
-    const std::vector<std::string> lines = linesOf(readFixture("InvoiceTools.bas"));
+    const std::vector<std::string> lines = linesOf(readFixture("analysis/InvoiceTools.bas"));
     ASSERT_GT(lines.size(), 300u);
     for (const std::string& line : lines)
         EXPECT_EQ(tokenRoundTripFault(line), "") << line;

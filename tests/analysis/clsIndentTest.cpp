@@ -1,27 +1,20 @@
 #include "analysis/clsIndent.h"
 
 #include "host/providers/ModuleSource.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace quillon::analysis;
+using quillon::testing::readFixture;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/analysis/" + name,
-                     std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string withoutTrailingBlanks(std::string line) {
     line.erase(line.find_last_not_of(' ') + 1);
@@ -427,10 +420,11 @@ class WholeModule : public ::testing::TestWithParam<int> {};
 // several levels, indented by hand.
 TEST_P(WholeModule, matchesTheLayoutWrittenByHand) {
     const int style = GetParam();
-    const auto source =
-        quillon::host::providers::ModuleSource::fromStoredText(readFixture("IndentInput.bas"));
-    const std::string expectedText = readFixture(style == 1 ? "IndentExpected.commentsWithCode.txt"
-                                                            : "IndentExpected.commentsOneStep.txt");
+    const auto source = quillon::host::providers::ModuleSource::fromStoredText(
+        readFixture("analysis/IndentInput.bas"));
+    const std::string expectedText =
+        readFixture(style == 1 ? "analysis/IndentExpected.commentsWithCode.txt"
+                               : "analysis/IndentExpected.commentsOneStep.txt");
     Lines expected;
     std::istringstream in(expectedText);
     for (std::string line; std::getline(in, line);)

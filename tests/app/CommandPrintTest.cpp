@@ -1,6 +1,6 @@
 // quillon print against a print server of the test's own.
 
-#include "../surface/CupsTestServer.h"
+#include "tests/support/CupsTestServer.h"
 #include "CommandTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,36 +1,13 @@
 #include "CommandTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace quillon::testing {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-        ADD_FAILURE() << "cannot create a temporary folder";
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    fs::remove_all(m_path, error);
-}
 
 Outcome runQuillon(const std::vector<std::string>& args, const fs::path& folder,
                    const fs::path& registry, const fs::path& programsFirst, const fs::path& input) {

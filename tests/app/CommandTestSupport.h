@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/Files.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,22 +14,6 @@ struct Outcome {
     int ExitCode = -1;
     std::string Out;
     std::string Err;
-};
-
-std::string readFile(const std::filesystem::path& path);
-
-// A folder of its own under the temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& prefix);
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // Runs the built program with the hives in `registry` (machine-wide ones too), its output

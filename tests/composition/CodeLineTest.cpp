@@ -9,6 +9,8 @@
 #include "options/clsOptions.h"
 #include "platform/EventPump.h"
 #include "surface/Colors.h"
+#include "tests/support/PictureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ using namespace quillon;
 using namespace quillon::composition;
 using quillon::testing::CompositionTest;
 using quillon::testing::TemporaryFolder;
+using quillon::testing::writePicture;
 
 namespace {
 
@@ -332,7 +335,7 @@ TEST_F(CompositionTest, twoNewPagesInARowMakeOneBreak) {
 
 TEST_F(CompositionTest, anImageTagDrawsThePictureBelowItsLineAndTheTextContinuesBelow) {
     TemporaryFolder folder;
-    const std::string file = folder.picture("logo.png", 40, 20, 0xFF0000);
+    const std::string file = writePicture(folder, "logo.png", 40, 20, 0xFF0000);
     startJob();
     const double lineTop = surface.CurrentY();
     printLines({"' <Img SRC=\"" + file + "\">", "x = 1"});
@@ -353,7 +356,7 @@ TEST_F(CompositionTest, anImageTagDrawsThePictureBelowItsLineAndTheTextContinues
 
 TEST_F(CompositionTest, anImageTagFindsThePictureBesideTheProjectsDocument) {
     TemporaryFolder folder;
-    folder.picture("chart.png", 10, 10, 0x00FF00);
+    writePicture(folder, "chart.png", 10, 10, 0x00FF00);
     auto beside = vbe->addProject({"Other", "", (folder.path() / "Book.xls").string()});
     vbe->setActiveVBProject(beside);
     startJob();
@@ -363,7 +366,7 @@ TEST_F(CompositionTest, anImageTagFindsThePictureBesideTheProjectsDocument) {
 
 TEST_F(CompositionTest, anImageTagGoesIntoAnRtfExportAsRtf) {
     TemporaryFolder folder;
-    const std::string file = folder.picture("logo.png", 4, 2, 0x0000FF);
+    const std::string file = writePicture(folder, "logo.png", 4, 2, 0x0000FF);
     opts().ExportFormat = 4;
     opts().bmAlignment = 2;
     host::runState().ExportFileName = (folder.path() / "out.rtf").string();

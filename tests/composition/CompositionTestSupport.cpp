@@ -1,47 +1,11 @@
 #include "CompositionTestSupport.h"
 
-#include "analysis/basKeywords.h"
-#include "composition/CompositionState.h"
-#include "composition/IndenterOptions.h"
 #include "composition/basCodeLine.h"
 #include "composition/basFonts.h"
 #include "composition/basPrinterInit.h"
 #include "host/RunState.h"
-#include "options/clsOptions.h"
-
-#include <QImage>
-
-#include <cstdlib>
-#include <fstream>
 
 namespace quillon::testing {
-
-void HeadlessHostTest::SetUp() {
-    host::resetRunState();
-    composition::resetComposition();
-    setDefaultOptions();
-    auto headless = std::make_unique<platform::HeadlessUserInterface>(false);
-    ui = headless.get();
-    platform::setUserInterface(std::move(headless));
-    platform::ErrorTrace::setEchoToStandardError(false);
-    platform::ErrorTrace::setListener(
-        [this](const platform::ErrorReport& report) { reports.push_back(report); });
-    if (analysis::Keywords().Count() == 0) {
-        ASSERT_TRUE(composition::loadKeywords());
-    }
-    ASSERT_TRUE(composition::initialiseIndenter());
-    vbe = std::make_shared<host::providers::MemoryVBE>();
-    host::RunState& run = host::runState();
-    run.HostKind = host::HostKind::VBE;
-    run.HostVBE = vbe;
-}
-
-void HeadlessHostTest::TearDown() {
-    host::resetRunState();
-    composition::resetComposition();
-    platform::ErrorTrace::setListener({});
-    platform::setUserInterface(nullptr);
-}
 
 void CompositionTest::SetUp() {
     HeadlessHostTest::SetUp();
@@ -134,37 +98,6 @@ surface::FontDescription CompositionTest::fontOf(const surface::TextRun& run) co
 
 std::string CompositionTest::textOf(int number, const surface::TextRun& run) const {
     return std::string(page(number).text(run));
-}
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillon-composition-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        ADD_FAILURE() << "cannot create a temporary folder";
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string TemporaryFolder::write(const std::string& name, const std::string& content) const {
-    const std::filesystem::path file = m_path / name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
-}
-
-std::string TemporaryFolder::picture(const std::string& name, int width, int height,
-                                     unsigned rgb) const {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(rgb));
-    // 96 dots per inch: each pixel is 15 twips.
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    const std::filesystem::path file = m_path / name;
-    EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
-    return file.string();
 }
 
 } // namespace quillon::testing

@@ -2,31 +2,16 @@
 
 #include "composition/basPageFlow.h"
 #include "host/providers/MemoryHost.h"
-#include "platform/ErrorTrace.h"
-#include "platform/UserInterface.h"
 #include "surface/PrintSurface.h"
-#include "tests/support/DefaultOptions.h"
+#include "tests/support/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quillon::testing {
-
-// A process as a job finds it: every option at its default, messages and error reports
-// recorded, the keywords and the indenter loaded, and an empty editor in memory as the host.
-class HeadlessHostTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::shared_ptr<host::providers::MemoryVBE> vbe;
-    platform::HeadlessUserInterface* ui = nullptr;
-    std::vector<platform::ErrorReport> reports;
-};
 
 // A job as the drivers run it, on a letter-sized surface set up from the default options
 // (half-inch margins): the page flow handles the surface's events, a project "LedgerProject"
@@ -58,23 +43,6 @@ protected:
     composition::PageFlowEvents events;
     std::shared_ptr<host::providers::MemoryProject> project;
     std::shared_ptr<host::providers::MemoryComponent> component;
-};
-
-// A temporary folder removed with the object.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes the file and returns its path.
-    std::string write(const std::string& name, const std::string& content) const;
-    // A PNG of the size in pixels (15 twips each), filled with the colour.
-    std::string picture(const std::string& name, int width, int height, unsigned rgb) const;
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace quillon::testing

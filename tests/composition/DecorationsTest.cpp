@@ -8,6 +8,8 @@
 #include "host/RunState.h"
 #include "options/clsOptions.h"
 #include "surface/Colors.h"
+#include "tests/support/PictureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QDate>
 #include <QLocale>
@@ -20,6 +22,7 @@ using namespace quillon;
 using namespace quillon::composition;
 using quillon::testing::CompositionTest;
 using quillon::testing::TemporaryFolder;
+using quillon::testing::writePicture;
 
 namespace {
 
@@ -122,7 +125,7 @@ TEST_F(DecorationsTest, fillingATextCoverSheetExpandsOnlyTheFilesOwnVariables) {
 }
 
 TEST_F(DecorationsTest, theWatermarkIsCentredOnThePageOncePerPage) {
-    opts().WatermarkBitmapFile = folder.picture("mark.png", 192, 96, 0xDDDDDD);
+    opts().WatermarkBitmapFile = writePicture(folder, "mark.png", 192, 96, 0xDDDDDD);
     startJob();
     NewPage();
     PrepareNewPage();

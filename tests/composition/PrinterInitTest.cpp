@@ -1,7 +1,7 @@
 #include "composition/basPrinterInit.h"
 
 #include "CompositionTestSupport.h"
-#include "host/RunState.h"
+#include "composition/CompositionState.h"
 #include "options/clsOptions.h"
 #include "surface/Colors.h"
 #include "surface/DeviceCatalog.h"
@@ -50,7 +50,7 @@ TEST_F(CompositionTest, setsTheSurfaceUpFromTheDefaultOptions) {
     fresh.setPenWidth(30);
     fresh.setIndentLeft(500);
     ASSERT_TRUE(InitialisePrinter(fresh));
-    EXPECT_EQ(host::runState().PrintSurface, &fresh);
+    EXPECT_EQ(composition::compositionState().PrintSurface, &fresh);
     EXPECT_EQ(fresh.Device(), "");
     EXPECT_EQ(fresh.PaperSize(), 1);
     EXPECT_EQ(fresh.Columns(), 1);
@@ -136,7 +136,7 @@ TEST_F(CompositionTest, aSettingTheSurfaceRefusesEndsTheSetUpWithAReport) {
     opts().Columns = 3;
     surface::PrintSurface other;
     EXPECT_FALSE(InitialisePrinter(other));
-    EXPECT_EQ(host::runState().PrintSurface, &other);
+    EXPECT_EQ(composition::compositionState().PrintSurface, &other);
     EXPECT_EQ(other.Columns(), 1) << "the steps after the failure did not run";
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].Step, std::string("Set PaperSize = 4242"));

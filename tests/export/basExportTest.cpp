@@ -1,11 +1,11 @@
 #include "export/basExport.h"
 #include "export/DesktopOpener.h"
 #include "platform/UserInterface.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace quillon;
 using namespace quillon::exporting;
@@ -37,19 +37,12 @@ protected:
         m_ui = ui.get();
         platform::setUserInterface(std::move(ui));
         setDesktopOpener(&m_opener);
-        m_folder = fs::temp_directory_path() / "quillon-view-exported";
-        fs::create_directories(m_folder);
     }
     void TearDown() override {
         setDesktopOpener(nullptr);
         platform::setUserInterface(nullptr);
-        fs::remove_all(m_folder);
     }
-    std::string file(const std::string& name) {
-        const fs::path path = m_folder / name;
-        std::ofstream(path) << "x";
-        return path.string();
-    }
+    std::string file(const std::string& name) { return m_folder.write(name, "x"); }
     std::vector<std::string> messages() const {
         std::vector<std::string> texts;
         for (const auto& m : m_ui->shownMessages())
@@ -59,13 +52,13 @@ protected:
 
     FakeOpener m_opener;
     platform::HeadlessUserInterface* m_ui = nullptr;
-    fs::path m_folder;
+    quillon::testing::TemporaryFolder m_folder{"quillon-view-exported"};
 };
 
 } // namespace
 
 TEST_F(ViewExportedFileTest, pagedHtmlOpensTheFirstPageWhenItExists) {
-    const std::string path = (m_folder / "code.html").string();
+    const std::string path = (m_folder.path() / "code.html").string();
     ViewExportedFile(path, ExportHtmlPaged);
     const std::string first = file("code1.html");
     ViewExportedFile(path, ExportHtmlPagedVisible);

@@ -3,7 +3,6 @@
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
-#include "tests/composition/CompositionTestSupport.h"
 
 namespace quillon::testing {
 

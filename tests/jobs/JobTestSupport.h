@@ -5,7 +5,7 @@
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "surface/Document.h"
-#include "tests/composition/CompositionTestSupport.h"
+#include "tests/support/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

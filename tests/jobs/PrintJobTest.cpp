@@ -9,7 +9,7 @@
 #include "platform/Error.h"
 #include "selection/CustomSelection.h"
 #include "surface/PrinterOutput.h"
-#include "tests/composition/CompositionTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -274,7 +274,7 @@ public:
     void showModal(platform::Window*) override {}
     void LoadCustomSelectionComponentsToPrint() override {
         for (const std::string& key : Keys)
-            host::runState().SelectedNodes.push_back(
+            selection::selectionState().SelectedNodes.push_back(
                 std::make_shared<selection::SelectionNode>(selection::SelectionNode{key, {}}));
     }
     std::vector<std::string> Keys;
@@ -285,10 +285,11 @@ TEST_F(PrintJob, customSelectionPrintsTheTickedComponentsOfEachProject) {
     other->addComponent("modOther", 1, moduleText({"Elsewhere"}));
     other->addComponent("modSkipped", 1, moduleText({"NotTicked"}));
     host::RunState& run = host::runState();
-    run.CustomSelectionProjects = {std::make_shared<selection::SelectionProject>(
-                                       selection::SelectionProject{project, "Projects.Ledger#1"}),
-                                   std::make_shared<selection::SelectionProject>(
-                                       selection::SelectionProject{other, "Projects.Other#2"})};
+    selection::selectionState().CustomSelectionProjects = {
+        std::make_shared<selection::SelectionProject>(
+            selection::SelectionProject{project, "Projects.Ledger#1"}),
+        std::make_shared<selection::SelectionProject>(
+            selection::SelectionProject{other, "Projects.Other#2"})};
     FakeSelectionWindow selectionWindow;
     selectionWindow.Keys = {"Projects.Ledger#1.1.modHelpers", "Projects.Other#2.1.modOther"};
     run.CustomSelectionWindow = &selectionWindow;

@@ -5,7 +5,8 @@
 #include "jobs/frmMessage.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
-#include "tests/composition/CompositionTestSupport.h"
+#include "tests/support/PictureFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <map>
@@ -73,7 +74,7 @@ TEST_F(Printers, formPictureStandsAboveItsNameAndTheMembersStartOnANewPage) {
     options::sharedOptions().bmFileExtension = "png";
     options::sharedOptions().bmDirectory = folder.path().string() + "/";
     auto form = project->addComponent("frmEntry", 3, moduleText({"Click"}));
-    folder.picture("frmEntry.png", 40, 20, 0x336699);
+    writePicture(folder, "frmEntry.png", 40, 20, 0x336699);
     select(form);
     preview(PrintWhatCode::CurrentComponent);
     EXPECT_TRUE(messages().empty());

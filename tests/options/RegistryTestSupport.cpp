@@ -15,11 +15,7 @@ namespace fs = std::filesystem;
 using namespace options::registry;
 
 TemporaryRegistry::TemporaryRegistry() {
-    std::string pattern = (fs::temp_directory_path() / "quillon-registry-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        ADD_FAILURE() << "cannot create a temporary folder";
-    m_folder = pattern;
-    moveAllHives(m_folder);
+    moveAllHives(m_folder.path());
     unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
     auto ui = std::make_unique<platform::HeadlessUserInterface>(false);
     m_ui = ui.get();
@@ -38,8 +34,6 @@ TemporaryRegistry::~TemporaryRegistry() {
     platform::setUserInterface(nullptr);
     unsetenv("QUILLON_REGISTRY_DIR");
     unsetenv("QUILLON_SYSTEM_REGISTRY_DIR");
-    std::error_code error;
-    fs::remove_all(m_folder, error);
 }
 
 fs::path TemporaryRegistry::hiveFile(const char* hive) const {
@@ -47,7 +41,7 @@ fs::path TemporaryRegistry::hiveFile(const char* hive) const {
 }
 
 void TemporaryRegistry::makeSystemHiveUnwritable() {
-    const fs::path blocker = m_folder / "not-a-folder";
+    const fs::path blocker = m_folder.path() / "not-a-folder";
     std::ofstream(blocker) << "a file where the system folder's parent should be";
     moveSystemHives(blocker / "registry");
 }
@@ -64,17 +58,17 @@ void TemporaryRegistry::moveAllHives(const fs::path& folder) {
 
 void TemporaryRegistry::startTrace() {
     host::runState().TraceEnabled = true;
-    host::runState().TraceLogPath = (m_folder / "Quillon.log").string();
+    host::runState().TraceLogPath = (m_folder.path() / "Quillon.log").string();
     clearTrace();
 }
 
 void TemporaryRegistry::clearTrace() {
-    std::ofstream(m_folder / "Quillon.log", std::ios::trunc);
+    std::ofstream(m_folder.path() / "Quillon.log", std::ios::trunc);
 }
 
 std::vector<std::string> TemporaryRegistry::traceLines() const {
     std::vector<std::string> lines;
-    std::ifstream in(m_folder / "Quillon.log");
+    std::ifstream in(m_folder.path() / "Quillon.log");
     std::string line;
     // Each line starts with "YYYY-MM-DD hh:mm:ss ".
     constexpr std::size_t DateWidth = 20;

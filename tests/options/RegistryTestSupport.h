@@ -3,6 +3,7 @@
 #include "options/registry/RegistryTypes.h"
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@ public:
     TemporaryRegistry(const TemporaryRegistry&) = delete;
     TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
 
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
     std::filesystem::path hiveFile(const char* hive) const;
     // Moves the machine-wide hives to a folder that cannot be created, even by root: its parent
     // is a regular file.
@@ -37,7 +38,7 @@ public:
     const std::vector<platform::ErrorReport>& errorReports() const { return m_reports; }
 
 private:
-    std::filesystem::path m_folder;
+    TemporaryFolder m_folder{"quillon-registry"};
     platform::HeadlessUserInterface* m_ui = nullptr;
     std::vector<platform::ErrorReport> m_reports;
 };

@@ -1,4 +1,4 @@
-#include "CupsTestServer.h"
+#include "tests/support/CupsTestServer.h"
 #include "SurfaceTestSupport.h"
 
 #include "platform/UserInterface.h"

@@ -2,24 +2,17 @@
 #include "surface/PrintSurface.h"
 
 #include "SurfaceTestSupport.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 using namespace quillon::surface;
 using namespace quillon::surface::testing;
+using quillon::testing::readFixture;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream file(std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/rtf/" + name,
-                       std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 const TextRun* runHolding(const Page& page, std::string_view text) {
     for (const TextRun* run : runsOf(page))
@@ -66,7 +59,8 @@ std::string words(int count) {
 TEST(RichTextLayout, coverSheetKeepsAlignmentTabStopsFontsAndPageBreak) {
     OpenSurface open;
     PrintSurface& surface = open.surface;
-    ASSERT_TRUE(surface.setTextRTF(fixture("cover-sheet.rtf"))) << surface.ErrorDescription();
+    ASSERT_TRUE(surface.setTextRTF(readFixture("rtf/cover-sheet.rtf")))
+        << surface.ErrorDescription();
     ASSERT_EQ(surface.PageCount(), 2);
     const Page& first = surface.document().page(1);
     EXPECT_EQ(linesOfText(first),

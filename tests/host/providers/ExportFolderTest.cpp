@@ -1,13 +1,12 @@
 #include "host/providers/ExportFolder.h"
 
 #include "platform/Error.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <unistd.h>
 
 using namespace quillon;
 using namespace quillon::host;
@@ -52,28 +51,14 @@ std::vector<std::string> modulesOf(const ExportFolder& folder) {
     return names;
 }
 
-// A scratch folder holding the given files, removed afterwards.
-class ScratchFolder {
+// A temporary folder holding the given files.
+class ScratchFolder : public quillon::testing::TemporaryFolder {
 public:
-    explicit ScratchFolder(const std::map<std::string, std::string>& files) {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_path = fs::temp_directory_path() /
-                 ("quillon-export-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-        for (const auto& [name, text] : files) {
-            fs::create_directories((m_path / name).parent_path());
-            std::ofstream(m_path / name, std::ios::binary) << text;
-        }
+    explicit ScratchFolder(const std::map<std::string, std::string>& files)
+        : TemporaryFolder("quillon-export") {
+        for (const auto& [name, text] : files)
+            write(name, text);
     }
-    ~ScratchFolder() { fs::remove_all(m_path); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 } // namespace
@@ -81,7 +66,7 @@ private:
 TEST(EditorExportFolder, isOneProjectOrderedByFileName) {
     const ExportFolder folder = readExportFolder(fixture("exported/editor"));
     EXPECT_EQ(folder.Kind, ExportFolderKind::EditorExport);
-    EXPECT_TRUE(folder.Problems.empty()) << testing::PrintToString(messagesOf(folder));
+    EXPECT_TRUE(folder.Problems.empty()) << ::testing::PrintToString(messagesOf(folder));
     ASSERT_TRUE(folder.Project);
     EXPECT_EQ(folder.VBE->ActiveVBProject(), folder.Project);
     EXPECT_EQ(folder.Project->Name(), "editor");
@@ -189,7 +174,7 @@ class AccessExportFolders : public ::testing::TestWithParam<const char*> {};
 TEST_P(AccessExportFolders, holdTheModulesOfFormsReportsAndModules) {
     const ExportFolder folder = readExportFolder(fixture(GetParam()));
     EXPECT_EQ(folder.Kind, ExportFolderKind::AccessExport);
-    EXPECT_TRUE(folder.Problems.empty()) << testing::PrintToString(messagesOf(folder));
+    EXPECT_TRUE(folder.Problems.empty()) << ::testing::PrintToString(messagesOf(folder));
     ASSERT_TRUE(folder.Application);
     EXPECT_FALSE(folder.Project);
     EXPECT_EQ(modulesOf(folder), (std::vector<std::string>{

@@ -6,15 +6,19 @@
 #include "host/providers/VbaProjectReader.h"
 #include "host/providers/VbaProjectWriter.h"
 #include "platform/Error.h"
+#include "tests/support/SampleProject.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace quillon;
 using namespace quillon::host;
 using namespace quillon::host::providers;
+using quillon::testing::sampleProject;
+using quillon::testing::storedModule;
+using quillon::testing::TemporaryFolder;
 
 namespace {
 
@@ -36,53 +40,9 @@ template <class F> std::string errorOf(F f) {
     return {};
 }
 
-VbaModule module(std::string name, int type, std::string code) {
-    const std::string header = "Attribute VB_Name = \"" + name + "\"\r\n";
-    return {name, name, "", type, header + code, ""};
-}
-
-// One module of each type, a reference of each kind.
-VbaProject sampleProject() {
-    VbaProject p;
-    p.Name = "Ledger";
-    p.Description = "Monthly ledger tools";
-    p.Modules = {
-        module("ThisWorkbook", model::vbext_ct_Document,
-               "Attribute VB_Base = \"0{00020819-0000-0000-C000-000000000046}\"\r\n"
-               "Attribute VB_Customizable = True\r\n"),
-        module("Module1", model::vbext_ct_StdModule,
-               "Option Explicit\r\n\r\nPublic Function Total(ByVal a As Long) As Long\r\n"
-               "Attribute Total.VB_Description = \"Adds up\"\r\n    Total = a + 1\r\n"
-               "End Function\r\n"),
-        module("Account", model::vbext_ct_ClassModule,
-               "Private m_balance As Currency\r\nAttribute m_balance.VB_VarUserMemId = 0\r\n"),
-        module("frmEntry", model::vbext_ct_MSForm,
-               "Private Sub cmdOk_Click()\r\n    Unload Me\r\nEnd Sub\r\n"),
-        module("Empty", model::vbext_ct_StdModule, ""),
-    };
-    p.References = {
-        {VbaReference::Kind::Registered, "stdole",
-         "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\System32\\stdole2.tlb#OLE "
-         "Automation",
-         "", 0, 0, "", ""},
-        {VbaReference::Kind::Project, "Helpers", "*\\CC:\\Tools\\Helpers.xla", "*\\CHelpers.xla", 5,
-         2, "", ""},
-        {VbaReference::Kind::Control, "MSForms",
-         "*\\G{00000000-0000-0000-0000-000000000000}#0.0#0##", "", 0, 0,
-         "*\\G{0D452EE1-E08F-101A-852E-02608C4D0BB4}#2.0#0#C:\\Windows\\FM20.DLL#Microsoft Forms "
-         "2.0 "
-         "Object Library",
-         "*\\G{DA6FA8BA-173F-445D-BC33-26920BC2D47D}#2.0#0#C:\\Temp\\MSForms.exd#Microsoft Forms "
-         "2.0 "
-         "Object Library"},
-    };
-    return p;
-}
-
 std::string tempFile(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("quillon-office-" + name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    static const TemporaryFolder folder("quillon-office");
+    return folder.write(name, bytes);
 }
 
 } // namespace
@@ -172,7 +132,7 @@ TEST(OfficeDocument, sourceIsDecodedFromTheProjectsCodePage) {
         VbaProject p;
         p.Name = "CodePages";
         p.CodePage = c.codePage;
-        p.Modules = {module(c.name, model::vbext_ct_StdModule, c.text)};
+        p.Modules = {storedModule(c.name, model::vbext_ct_StdModule, c.text)};
         const OfficeDocument document = read(writeOffice97Document(p, OfficeHost::Excel));
         EXPECT_EQ(document.Project.CodePage, c.codePage);
         ASSERT_EQ(document.Project.Modules.size(), 1u);
@@ -187,7 +147,7 @@ TEST(OfficeDocument, continuationsAreFoundInDecodedText) {
     VbaProject p;
     p.Name = "Japanese";
     p.CodePage = 932;
-    p.Modules = {module(
+    p.Modules = {storedModule(
         "Module1", model::vbext_ct_StdModule,
         "Const A = \"\xE3\x82\xBD\" _\r\n    & \"x\"\r\nAttribute X.VB_Description = \"y\"\r\n")};
     const OfficeDocument document = read(writeVbaProjectFile(p));

@@ -2,6 +2,7 @@
 #include "host/providers/DocumentError.h"
 #include "host/providers/VbaCompression.h"
 #include "host/providers/VbaProject.h"
+#include "tests/support/SampleProject.h"
 
 #include <gtest/gtest.h>
 
@@ -115,36 +116,19 @@ TEST(VbaDataEncryption, decryptsThePublishedExampleAndRoundTrips) {
 }
 
 TEST(VbaDir, roundTripsAProjectAndRefusesRecordsPastTheEnd) {
-    VbaProject project;
-    project.Name = "Sample";
-    project.Description = "Tools for the ledger";
-    project.CodePage = 1252;
-    project.References = {
-        {VbaReference::Kind::Registered, "stdole",
-         "*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\Windows\\stdole2.tlb#OLE Automation",
-         "", 0, 0, "", ""},
-        {VbaReference::Kind::Project, "Helpers", "*\\CC:\\Tools\\Helpers.xla", "*\\CHelpers.xla", 5,
-         2, "", ""},
-        {VbaReference::Kind::Control, "MSForms",
-         "*\\G{00000000-0000-0000-0000-000000000000}#0.0#0##", "", 0, 0,
-         "*\\G{0D452EE1-E08F-101A-852E-02608C4D0BB4}#2.0#0#C:\\Windows\\FM20.DLL#Microsoft Forms "
-         "2.0 "
-         "Object Library",
-         "*\\G{DA6FA8BA-173F-445D-BC33-26920BC2D47D}#2.0#0#C:\\Temp\\MSForms.exd#Microsoft Forms "
-         "2.0 "
-         "Object Library"},
-    };
-    project.Modules = {{"Module1", "Module1", "", 1, "", ""},
-                       {"Sheet1", "Sheet1", "", 100, "", ""}};
+    const VbaProject project = quillon::testing::sampleProject();
     const std::string dir = ovba::writeDir(project);
     const ovba::DirInfo info = ovba::parseDir(dir);
-    EXPECT_EQ(info.Project.Name, "Sample");
-    EXPECT_EQ(info.Project.Description, "Tools for the ledger");
+    EXPECT_EQ(info.Project.Name, "Ledger");
+    EXPECT_EQ(info.Project.Description, "Monthly ledger tools");
     EXPECT_EQ(info.Project.References, project.References);
-    ASSERT_EQ(info.Modules.size(), 2u);
-    EXPECT_TRUE(info.Modules[0].Procedural);
-    EXPECT_FALSE(info.Modules[1].Procedural);
-    EXPECT_EQ(info.Modules[1].StreamName, "Sheet1");
+    ASSERT_EQ(info.Modules.size(), 5u);
+    // Standard modules are procedural; document, class and form modules are not.
+    const bool procedural[] = {false, true, false, false, true};
+    for (std::size_t i = 0; i < info.Modules.size(); ++i) {
+        EXPECT_EQ(info.Modules[i].Procedural, procedural[i]) << project.Modules[i].Name;
+        EXPECT_EQ(info.Modules[i].StreamName, project.Modules[i].Name);
+    }
 
     // Every truncation, and a name record whose length runs past the end, is refused cleanly.
     for (std::size_t cut = 0; cut + 6 < dir.size(); cut += 7) {

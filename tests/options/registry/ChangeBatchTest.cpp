@@ -1,7 +1,7 @@
-#include "../RegistryTestSupport.h"
 #include "options/clsOptions.h"
 #include "options/registry/HiveStore.h"
 #include "options/registry/Registry.h"
+#include "tests/options/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "options/registry/RegFile.h"
 
-#include "../RegistryTestSupport.h"
 #include "options/registry/HiveStore.h"
 #include "options/registry/Registry.h"
+#include "tests/options/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "options/registry/Regtools.h"
 
-#include "../RegistryTestSupport.h"
 #include "options/registry/Registry.h"
+#include "tests/options/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "CupsTestServer.h"
+#include "tests/support/CupsTestServer.h"
+
+#include "tests/support/Files.h"
 
 #include <cups/cups.h>
 
@@ -13,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,13 +36,7 @@ constexpr const char* PdfPrinterDescription = "/usr/share/ppd/cups-pdf/CUPS-PDF_
 constexpr const char* SystemFolder = "/etc/cups";
 constexpr const char* SettingsPrefix = "cups-pdf-quillon-test-";
 
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using quillon::testing::readFile;
 
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -136,15 +131,18 @@ void CupsTestServer::start() {
 }
 
 bool CupsTestServer::writeConfiguration() {
-    char folder[] = "/tmp/quillon-cups-XXXXXX";
-    if (!::mkdtemp(folder)) {
-        m_unavailable = std::string("no temporary folder: ") + std::strerror(errno);
+    // Under /tmp rather than $TMPDIR: the filters, running as lp, must reach it, and the
+    // socket's path must stay short.
+    try {
+        m_temporary.emplace("quillon-cups", "/tmp");
+    } catch (const fs::filesystem_error& error) {
+        m_unavailable = std::string("no temporary folder: ") + error.what();
         return false;
     }
-    m_folder = folder;
+    m_folder = m_temporary->path().string();
     m_socket = m_folder + "/cups.sock";
     // Filters run as the unprivileged user lp: the folders must be open to it.
-    ::chmod(folder, 0755);
+    ::chmod(m_folder.c_str(), 0755);
     for (const char* sub : {"etc", "spool", "cache", "state", "log", "out"})
         fs::create_directory(m_folder + "/" + sub);
     fs::create_directory(m_folder + "/tmp");
@@ -266,8 +264,7 @@ void CupsTestServer::stop() {
     std::error_code error;
     if (!m_backendSettings.empty())
         fs::remove(m_backendSettings, error);
-    if (!m_folder.empty())
-        fs::remove_all(m_folder, error);
+    m_temporary.reset();
 }
 
 std::vector<std::string> CupsTestServer::waitForPdfs(int jobs, std::chrono::seconds timeout) {

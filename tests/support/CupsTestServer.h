@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <chrono>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -48,7 +51,8 @@ private:
     void stop();
 
     std::string m_unavailable;
-    std::string m_folder;
+    std::optional<quillon::testing::TemporaryFolder> m_temporary;
+    std::string m_folder; // m_temporary's path
     std::string m_socket;
     std::string m_backendSettings; // the cups-pdf file in the system's folder
     pid_t m_daemon = -1;
