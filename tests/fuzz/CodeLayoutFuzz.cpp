@@ -151,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 visibleEnd(*text, page.text(*text)) > surface.AreaRight() + Tolerance)
                 std::abort();
     surface.setEvents(nullptr);
-    run.PrintSurface = nullptr;
+    composition::compositionState().PrintSurface = nullptr;
     return 0;
 }
