@@ -4,6 +4,7 @@
 #include "analysis/basParse_p.h"
 #include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
+#include "platform/TextRoutines.h"
 
 #include <string>
 
@@ -28,24 +29,10 @@ constexpr bool isWordChar(char c) {
 constexpr bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
-constexpr char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-}
 
-// Whether text, less its leading blanks and in upper case, begins with "REM ".
+// Whether text, less its leading blanks, begins with "REM " in any case.
 bool beginsWithRem(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && text[first] == ' ')
-        ++first;
-    if (text.size() - first < 4)
-        return false;
-    return upperAscii(text[first]) == 'R' && upperAscii(text[first + 1]) == 'E' &&
-           upperAscii(text[first + 2]) == 'M' && text[first + 3] == ' ';
-}
-
-std::string_view withoutTrailingBlanks(std::string_view line) {
-    const std::size_t last = line.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+    return platform::startsWithIgnoreAsciiCase(platform::trimLeft(text), "REM ");
 }
 
 // The end of a comment or Rem statement that starts at from: the first line end, else the end
@@ -69,8 +56,8 @@ std::size_t numberEnd(std::string_view text, std::size_t start) {
         ++i;
         digits();
     }
-    const char e = upperAscii(at(i));
-    if (e == 'E' || e == 'D') {
+    const char e = platform::asciiLower(at(i));
+    if (e == 'e' || e == 'd') {
         const std::size_t sign = at(i + 1) == '+' || at(i + 1) == '-' ? 1 : 0;
         if (isDigit(at(i + 1 + sign))) {
             i += 1 + sign;
@@ -212,7 +199,7 @@ namespace detail {
 bool parseVBString(std::string_view line, std::vector<std::string_view>& tokens, std::size_t room) {
     platform::ErrorTrace trace("basParse", "ParseVBString");
     tokens.clear();
-    const std::string_view text = withoutTrailingBlanks(line);
+    const std::string_view text = platform::trimRight(line);
     if (text.empty())
         return true;
     if (room == 0)
@@ -245,7 +232,7 @@ std::string tokenRoundTripFault(std::string_view line) {
     std::vector<std::string_view> tokens;
     if (!ParseVBString(line, tokens))
         return "the tokenizer reported a failure";
-    const std::string_view expected = withoutTrailingBlanks(line);
+    const std::string_view expected = platform::trimRight(line);
     if (expected.empty())
         return tokens.empty() ? std::string() : "a blank line gave tokens";
     if (tokens.empty() || tokens.back() != EndOfLineToken)

@@ -1,6 +1,7 @@
 #include "analysis/clsIndent.h"
 
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -12,39 +13,10 @@ namespace {
 constexpr int MaxLevel = 32767;
 constexpr int MaxWidth = 32767;
 
-constexpr bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return platform::asciiLower(x) == platform::asciiLower(y);
-           });
-}
-
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool endsWithIgnoreCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string_view trimmed(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Whether keyword starts statement (trimmed): the statement's first characters are the keyword,
 // in any case, and a blank or ":" follows, or nothing.
 bool startsStatement(std::string_view statement, std::string_view keyword) {
-    if (!startsWithIgnoreCase(statement, keyword))
+    if (!platform::startsWithIgnoreAsciiCase(statement, keyword))
         return false;
     if (statement.size() == keyword.size())
         return true;
@@ -65,13 +37,13 @@ bool startsWithNamedArgument(std::string_view statement) {
         ++i;
     if (i == 0)
         return false;
-    while (i < statement.size() && isBlank(statement[i]))
+    while (i < statement.size() && platform::isOneOf(statement[i], platform::SpacesAndTabs))
         ++i;
     return statement.substr(i, 2) == ":=";
 }
 
 bool endsWithContinuation(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = platform::trim(text, platform::SpacesAndTabs);
     return t.size() >= 2 && t[t.size() - 2] == ' ' && t.back() == '_';
 }
 
@@ -92,16 +64,6 @@ void withoutStringsAndComment(std::string_view statement, std::string& text) {
         text += c;
     }
     text += "  ";
-}
-
-std::size_t findIgnoreCase(std::string_view text, std::string_view piece) {
-    if (piece.size() > text.size())
-        return std::string_view::npos;
-    for (std::size_t i = 0; i + piece.size() <= text.size(); ++i) {
-        if (equalsIgnoreCase(text.substr(i, piece.size()), piece))
-            return i;
-    }
-    return std::string_view::npos;
 }
 
 std::vector<std::string> procStartKeywords() {
@@ -185,8 +147,7 @@ bool clsIndent::IsRem(std::string_view text, std::size_t position) {
     if (position < 1 || position + 3 > text.size())
         return false;
     const std::size_t i = position - 1;
-    if (platform::asciiLower(text[i]) != 'r' || platform::asciiLower(text[i + 1]) != 'e' ||
-        platform::asciiLower(text[i + 2]) != 'm' || text[i + 3] != ' ')
+    if (!platform::startsWithIgnoreAsciiCase(text.substr(i), "rem "))
         return false;
     return i == 0 || text[i - 1] == ' ';
 }
@@ -202,7 +163,7 @@ void clsIndent::checkStatement(std::string_view statement, int& indentNext, int&
                                bool& procStart, bool& firstProcLine) {
     indentNext = 0;
     outdentThis = 0;
-    const std::string_view t = trimmed(statement);
+    const std::string_view t = platform::trim(statement, platform::SpacesAndTabs);
     if (startsWithNamedArgument(t)) {
         if (m_inIfContinuation)
             checkIfHeader(t, indentNext);
@@ -218,7 +179,8 @@ void clsIndent::checkStatement(std::string_view statement, int& indentNext, int&
             ++indentNext;
         procStart = true;
         firstProcLine = true;
-        if (endsWithIgnoreCase(keyword, "Type") || endsWithIgnoreCase(keyword, "Enum"))
+        if (platform::endsWithIgnoreAsciiCase(keyword, "Type") ||
+            platform::endsWithIgnoreAsciiCase(keyword, "Enum"))
             m_inTypeBlock = true;
     });
     m_procEndKeywords.forEachStarting(t, [&](std::string_view) {
@@ -227,8 +189,10 @@ void clsIndent::checkStatement(std::string_view statement, int& indentNext, int&
     });
     if (m_inTypeBlock)
         return;
-    const bool ifHeader = startsWithIgnoreCase(t, "If") && (t.size() == 2 || t[2] == ' ');
-    const bool hashIfHeader = startsWithIgnoreCase(t, "#If") && (t.size() == 3 || t[3] == ' ');
+    const bool ifHeader =
+        platform::startsWithIgnoreAsciiCase(t, "If") && (t.size() == 2 || t[2] == ' ');
+    const bool hashIfHeader =
+        platform::startsWithIgnoreAsciiCase(t, "#If") && (t.size() == 3 || t[3] == ' ');
     if (m_inIfContinuation || ifHeader || hashIfHeader)
         checkIfHeader(t, indentNext);
 }
@@ -241,10 +205,10 @@ void clsIndent::checkIfHeader(std::string_view statement, int& indentNext) {
     m_inIfContinuation = endsWithContinuation(statement);
     withoutStringsAndComment(statement, m_code);
     const std::string_view code = m_code;
-    const std::size_t then = findIgnoreCase(code, " Then ");
+    const std::size_t then = platform::findIgnoreAsciiCase(code, " Then ");
     if (then != std::string::npos) {
         const std::string_view after = code.substr(then + 6);
-        if (!trimmed(after).empty())
+        if (!platform::trim(after, platform::SpacesAndTabs).empty())
             indentNext = 0;
         m_inIfContinuation = false;
     }
@@ -262,7 +226,7 @@ void clsIndent::applyStatement(std::string_view statement, bool firstOfLine) {
     if (firstOfLine) {
         m_currentIndent = std::max(0, m_currentIndent - outdentThis);
         if (!m_inTypeBlock)
-            alignConditionalBranch(trimmed(statement));
+            alignConditionalBranch(platform::trim(statement, platform::SpacesAndTabs));
         m_pendingIndent += indentNext;
     } else {
         m_pendingIndent += indentNext - outdentThis;
@@ -318,7 +282,7 @@ void clsIndent::IndentLine(std::string_view InputLine, std::string& line) {
             const int width = std::clamp(settings().TabSize(), 0, MaxWidth);
             m_commentsWithCode = settings().CommentsIndentStyle() == 1;
             m_maxIndent = settings().MaxIndent();
-            const std::string_view text = trimmed(InputLine);
+            const std::string_view text = platform::trim(InputLine, platform::SpacesAndTabs);
             if (!m_prevLineContinued)
                 m_pendingIndent = 0;
             if (!text.empty())

@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "host/providers/ExportedModule.h"
 #include "options/clsOptions.h"
+#include "platform/TextRoutines.h"
 
 #include <cerrno>
 #include <charconv>
@@ -105,7 +106,7 @@ int runIndent(const ParsedCommand& command) {
     std::string out;
     for (const std::string& line : parsed.Module->Source.lines()) {
         std::string indented = indent.IndentLine(line);
-        indented.erase(indented.find_last_not_of(' ') + 1);
+        indented.resize(platform::trimRight(indented).size());
         out += indented;
         out += '\n';
     }

@@ -2,6 +2,8 @@
 
 #include "app/ProgressLine.h"
 #include "host/RunState.h"
+#include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 
 #include <iostream>
 
@@ -12,22 +14,14 @@ namespace {
 std::string location() {
     const host::RunState& run = host::runState();
     std::string where;
-    try {
+    // A host object that cannot tell its name leaves the message without it.
+    platform::ignoringErrors([&] {
         if (run.CurrentProject && !run.CurrentProject->Filename().empty())
             where += run.CurrentProject->Filename() + ": ";
         if (run.CurrentComponent)
             where += run.CurrentComponent->Name() + ": ";
-    } catch (...) {
-        // A host object that cannot tell its name leaves the message without it.
-    }
+    });
     return where;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The first paragraph of a box's text (lines separated by carriage returns, paragraphs by an
@@ -39,7 +33,7 @@ std::string firstParagraph(const std::string& text) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = trimmed(text.substr(start, end - start));
+        const std::string line(platform::trim(std::string_view(text).substr(start, end - start)));
         if (line.empty() && !out.empty())
             break;
         if (!line.empty())

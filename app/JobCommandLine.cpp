@@ -71,15 +71,15 @@ std::optional<int> printWhatCode(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<int> formatCode(std::string_view name) {
+std::optional<surface::ExportFormat> formatCode(std::string_view name) {
     if (name == "pdf")
-        return exporting::ExportPdf;
+        return surface::ExportFormat::Pdf;
     if (name == "rtf")
-        return exporting::ExportRtf;
+        return surface::ExportFormat::Rtf;
     if (name == "html")
-        return exporting::ExportHtmlPlainVisible;
+        return surface::ExportFormat::Html;
     if (name == "html-paged")
-        return exporting::ExportHtmlPagedVisible;
+        return surface::ExportFormat::HtmlPagedNavigation;
     return std::nullopt;
 }
 
@@ -101,24 +101,15 @@ std::string titleOf(const std::string& document) {
     return document == StandardStream || stem.empty() || stem.front() == '.' ? "quillon" : stem;
 }
 
-std::string extensionOf(int format) {
-    if (format == exporting::ExportPdf)
-        return "pdf";
-    if (format == exporting::ExportRtf)
-        return "rtf";
-    return "html";
-}
-
-std::optional<int> formatOfFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::optional<surface::ExportFormat> formatOfFile(const std::string& path) {
+    const std::string extension =
+        platform::asciiLower(std::filesystem::path(path).extension().string());
     if (extension == ".pdf")
-        return exporting::ExportPdf;
+        return surface::ExportFormat::Pdf;
     if (extension == ".rtf")
-        return exporting::ExportRtf;
+        return surface::ExportFormat::Rtf;
     if (extension == ".html" || extension == ".htm")
-        return exporting::ExportHtmlPlainVisible;
+        return surface::ExportFormat::Html;
     return std::nullopt;
 }
 
@@ -366,7 +357,7 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     if (request.Landscape)
         options.PageOrientation = static_cast<int>(surface::Orientation::Landscape);
     if (mode == JobMode::Export)
-        options.ExportFormat = *request.Format;
+        options.ExportFormat = static_cast<std::int32_t>(*request.Format);
     // A script never starts a viewer unless asked to.
     options.ViewExportedFile = request.View;
     return true;
@@ -515,9 +506,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     platform::setUserInterface(std::move(ui));
     jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
     window.setSavesOptionsOnUnload(false);
-    const ExportDestination destination(mode == JobMode::Export ? request.Output : std::string(),
-                                        titleOf(request.Files.front()),
-                                        extensionOf(request.Format.value_or(0)));
+    const ExportDestination destination(
+        mode == JobMode::Export ? request.Output : std::string(), titleOf(request.Files.front()),
+        exporting::exportExtension(request.Format.value_or(surface::ExportFormat::HtmlPlain)));
     if (mode == JobMode::Export) {
         if (destination.path().empty())
             return ExitFailed;

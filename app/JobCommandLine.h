@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "host/providers/DocumentLoader.h"
+#include "surface/ExportFormat.h"
 
 #include <optional>
 #include <string>
@@ -31,10 +32,10 @@ struct JobRequest {
     bool Quiet = false;
     bool Verbose = false;
 
-    // export: the file ("-" for standard output) and the format code; preview: the folder of the
-    // page pictures.
+    // export: the file ("-" for standard output) and the format; preview: the folder of the page
+    // pictures.
     std::string Output;
-    std::optional<int> Format;
+    std::optional<surface::ExportFormat> Format;
     bool View = false;
     int Dpi = 96;
     // print.

@@ -67,7 +67,6 @@ private:
     std::string m_step;
     std::string m_finalStep;
     enum class Showing { Job, Index, Step } m_showing = Showing::Job;
-    bool m_hidden = false;
     std::size_t m_width = 0; // of the line on the terminal; 0 when none is shown
     std::condition_variable m_wake;
     bool m_stop = false;

@@ -18,7 +18,14 @@ enum class MemberKind : int {
     Sub = 255,
 };
 
-enum class MemberScope : std::int32_t { Unknown = 0, Private = 1, Public = 2, Friend = 3 };
+// None: no member's scope (the declarations section, a procedure printed on its own).
+enum class MemberScope : std::int32_t {
+    None = -1,
+    Unknown = 0,
+    Private = 1,
+    Public = 2,
+    Friend = 3
+};
 
 // "Property Let", "Function", ...; "unknown type" for -1, 0 and any other value.
 std::string_view memberKindName(MemberKind kind);

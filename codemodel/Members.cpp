@@ -4,6 +4,7 @@
 #include "codemodel/basMembers_p.h"
 #include "host/RunState.h"
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 #include "platform/UserInterface.h"
 #include "platform/Version.h"
@@ -27,13 +28,6 @@ void warnAmbiguousName(std::string_view name) {
 bool sameProcedure(const std::string& name, ProcKind kind, const std::string& otherName,
                    ProcKind otherKind) {
     return kind == otherKind && platform::equalsIgnoreCase(name, otherName);
-}
-
-std::string_view trimmedLine(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
 bool directiveIs(std::string_view line, std::string_view directive) {
@@ -62,7 +56,7 @@ public:
         m_paths.emplace_back();
         for (long number = 1; number <= count; ++number) {
             const std::string line = module.Lines(number, 1);
-            const std::string_view text = trimmedLine(line);
+            const std::string_view text = platform::trim(line, platform::SpacesAndTabs);
             bool changed = true;
             if (directiveIs(text, "#If"))
                 stack.push_back({++blocks, 0});
@@ -187,7 +181,7 @@ long Members::addRepeatedName(const host::model::ModuleCode& module, const std::
     long body = first;
     while (body < last) {
         const std::string text = module.Lines(body, 1);
-        const std::string_view line = trimmedLine(text);
+        const std::string_view line = platform::trim(text, platform::SpacesAndTabs);
         if (!line.empty() && !isCommentLine(line) && !line.starts_with('#'))
             break;
         ++body;

@@ -5,6 +5,7 @@
 #include "composition/CompositionState.h"
 #include "composition/basFonts.h"
 #include "composition/basPageFlow.h"
+#include "composition/basPrinterInit.h"
 #include "composition/clsDrawConnections.h"
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
@@ -28,18 +29,6 @@ namespace quillon::composition {
 namespace {
 
 using analysis::TokenClass;
-
-// Exports of this format are made from the pages (PDF); the others get pictures their own way.
-constexpr int ExportFormatPdf = 99;
-constexpr int ExportFormatRtf = 4;
-
-// Runs a step whose failures are cleared without a report, as the surface's writing steps are.
-template <class Step> void silently(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 // The bytes of the first character of a text that is not empty.
 std::size_t characterLength(std::string_view text) {
@@ -98,10 +87,11 @@ void printCharacters(std::string_view text) {
 }
 
 // PrintToken for a text that is not empty, once the job goes on; width gives the text's width
-// on the surface when it is needed.
+// on the surface when it is needed. Failures are cleared without a report, as the surface's
+// writing steps are.
 template <class Width> void printMeasured(std::string_view text, Width&& width) {
     host::RunState& run = host::runState();
-    silently([&] {
+    platform::ignoringErrors([&] {
         surface::PrintSurface& surface = printSurface();
         surface.RefreshArea();
         const double right = surface.AreaRight();
@@ -382,8 +372,8 @@ void capLeadingBlanks(std::string& line, int cap) {
 }
 
 bool continuesOnNextLine(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last != std::string_view::npos && last > 0 && text[last] == '_' && text[last - 1] == ' ';
+    const std::string_view code = platform::trimRight(text);
+    return code.size() >= 2 && code.substr(code.size() - 2) == " _";
 }
 
 // A comment runs to the end of the line, so it is the last token before the end of line.
@@ -435,7 +425,7 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         const std::size_t lead = line.find_first_not_of(' ');
         state.ContinuationIndent =
             static_cast<std::int32_t>(lead == std::string::npos ? line.size() + 1 : lead + 2);
-        line.erase(line.find_last_not_of(' ') + 1);
+        line.resize(platform::trimRight(line).size());
         state.LineNumberWidth = 0;
         if (line.empty())
             line = "\r";
@@ -497,7 +487,7 @@ void FinishLine(std::string_view text) {
     host::RunState& run = host::runState();
     if (run.CancelRequested)
         return;
-    silently([&] {
+    platform::ignoringErrors([&] {
         surface::PrintSurface& surface = printSurface();
         surface.MeasureText(text);
         if (surface.CurrentY() + surface.MeasuredHeight() >
@@ -552,8 +542,10 @@ bool PrintPicture(double x, const std::string& path, bool imageTag) {
         run.TocEntries.push_back(nameOf(run.CurrentProject) + "\t" + component + "\t" +
                                  platform::ParseFileName(path, platform::FilePart::FileName) +
                                  "\tImage\t" + std::to_string(surface.CurrentPage()));
-        if (!run.ExportFileName.empty() && options.ExportFormat != ExportFormatPdf) {
-            if (options.ExportFormat != ExportFormatRtf)
+        // PDF is made from the pages; the other formats get pictures their own way.
+        const surface::ExportFormat format = exportFormatOption();
+        if (!run.ExportFileName.empty() && format != surface::ExportFormat::Pdf) {
+            if (format != surface::ExportFormat::Rtf)
                 return;
             run.AtFreshPage = false;
             trace.Checkpoint("Copy the picture into the RTF export");

@@ -171,8 +171,7 @@ std::string fillCoverSheet(std::string text, bool rtf) {
 bool PrintCverSheet() {
     platform::ErrorTrace trace("basDecorations", "PrintCverSheet");
     return trace.runVoid([&] {
-        const std::string fileName(
-            platform::trimBlanks(options::sharedOptions().CoverSheetFileName));
+        const std::string fileName(platform::trim(options::sharedOptions().CoverSheetFileName));
         if (fileName.empty())
             return;
         surface::PrintSurface& surface = printSurface();
@@ -182,7 +181,7 @@ bool PrintCverSheet() {
         DefineAllStyles();
 
         trace.Checkpoint("Start the cover page");
-        host::runState().HeaderFooterSection = host::SectionCoverSheet;
+        host::runState().HeaderFooterSection = host::HeaderFooterSection::CoverSheet;
         PrepareNewPage();
         surface.setHeader({});
         surface.setFooter({});
@@ -210,7 +209,7 @@ bool PrintCverSheet() {
 bool PrintWaterMark() {
     platform::ErrorTrace trace("basDecorations", "PrintWaterMark");
     return trace.runVoid([&] {
-        const std::string file(platform::trimBlanks(options::sharedOptions().WatermarkBitmapFile));
+        const std::string file(platform::trim(options::sharedOptions().WatermarkBitmapFile));
         if (file.empty())
             return;
         surface::PrintSurface& surface = printSurface();

@@ -66,16 +66,20 @@ std::string componentName() {
 }
 
 std::string componentSection() {
+    using Section = host::HeaderFooterSection;
     switch (host::runState().HeaderFooterSection) {
-    case host::SectionSourceCode:
+    case Section::SourceCode:
         return componentName();
-    case host::SectionProjectInformation:
+    case Section::ProjectInformation:
         return "Project Information";
-    case host::SectionProcedureXref:
+    case Section::ProcedureXref:
         return "Procedure Index";
-    default:
-        return {};
+    case Section::None:
+    case Section::TableOfContents:
+    case Section::CoverSheet:
+        break;
     }
+    return {};
 }
 
 std::string projectName() {
@@ -132,8 +136,9 @@ bool PrintPageHeaderFooter() {
     platform::ErrorTrace trace("basHeaderFooter", "PrintPageHeaderFooter");
     return trace.runVoid([&] {
         surface::PrintSurface& surface = printSurface();
-        const int section = host::runState().HeaderFooterSection;
-        if (section == host::SectionCoverSheet || section == host::SectionTableOfContents) {
+        const host::HeaderFooterSection section = host::runState().HeaderFooterSection;
+        if (section == host::HeaderFooterSection::CoverSheet ||
+            section == host::HeaderFooterSection::TableOfContents) {
             surface.setHeader({});
             surface.setFooter({});
             return;

@@ -105,6 +105,10 @@ void setPrintRangeDialog(PrintRangeDialog* dialog) {
     compositionState().RangeDialog = dialog;
 }
 
+surface::ExportFormat exportFormatOption() {
+    return static_cast<surface::ExportFormat>(options::sharedOptions().ExportFormat);
+}
+
 bool InitialisePrinter(surface::PrintSurface& surface) {
     platform::ErrorTrace trace("basPrinterInit", "InitialisePrinter");
     return trace.runVoid([&] {
@@ -112,7 +116,7 @@ bool InitialisePrinter(surface::PrintSurface& surface) {
         compositionState().PrintSurface = &surface;
         compositionState().CommentContinues = false;
 
-        const std::string device(platform::trimBlanks(options.Device));
+        const std::string device(platform::trim(options.Device));
         trace.Checkpoint("Set Device = " + device);
         if (!surface.setDevice(device)) {
             surface.clearError();

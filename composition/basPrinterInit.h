@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surface/ExportFormat.h"
+
 namespace quillon::surface {
 class PrintSurface;
 }
@@ -25,6 +27,10 @@ public:
 // The dialog GetPrintParameters shows; null (headless) confirms every page and the surface's
 // copies. Not owned.
 void setPrintRangeDialog(PrintRangeDialog* dialog);
+
+// The export format of the ExportFormat option, which stores its number; a number outside the
+// list stays as it is.
+surface::ExportFormat exportFormatOption();
 
 // Makes the surface the job's (RunState::PrintSurface) and sets it up from the options: device,
 // paper, columns, margins, orientation, line spacing, duplex, quality, zoom (not for the options

@@ -19,11 +19,6 @@ constexpr std::size_t GrowthStep = 101;
 // The middle of a line lies this far below half the keyword font's height.
 constexpr double MiddleOffset = 20;
 
-bool isAsciiText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // A word of the source line, compared with names without regard to case: byte by byte when both
 // are ASCII, by the Unicode case folding otherwise.
 class Word {
@@ -31,18 +26,13 @@ public:
     Word() = default;
     explicit Word(std::string_view text)
         : m_text(text)
-        , m_ascii(isAsciiText(text)) {}
+        , m_ascii(platform::isAscii(text)) {}
 
     std::string_view text() const { return m_text; }
     bool is(std::string_view name) const {
-        if (!m_ascii || !isAsciiText(name))
+        if (!m_ascii || !platform::isAscii(name))
             return equalsIgnoreCase(m_text, name);
-        if (m_text.size() != name.size())
-            return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (platform::asciiLower(m_text[i]) != platform::asciiLower(name[i]))
-                return false;
-        return true;
+        return platform::equalsIgnoreAsciiCase(m_text, name);
     }
 
 private:
@@ -120,7 +110,7 @@ std::int32_t roundedTwips(double value) {
 } // namespace
 
 bool isBlockIf(std::string_view line) {
-    const std::string_view trimmed = platform::trimBlanks(line);
+    const std::string_view trimmed = platform::trim(line);
     if (!platform::StartsWith(trimmed, "If ") && !platform::StartsWith(trimmed, "#If "))
         return true;
     std::string code = " ";
@@ -151,7 +141,7 @@ void clsDrawConnections::FilterConnectionKeyword(std::string_view SourceLine,
                                                  std::string_view Keyword) {
     platform::ErrorTrace trace("clsDrawConnections", "FilterConnectionKeyword");
     trace.runVoid([&] {
-        const std::string_view line = platform::trimBlanks(SourceLine);
+        const std::string_view line = platform::trim(SourceLine);
         if (line.empty())
             return;
         // Words are split at every single blank: two blanks in a row give an empty second word.

@@ -2,6 +2,7 @@
 
 #include "composition/basFonts.h"
 #include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
 #include "platform/TextRoutines.h"
 #include "surface/PrintSurface.h"
 
@@ -15,13 +16,6 @@ constexpr double RoomBesideTable = 360;
 constexpr double IndentStep = 180;
 constexpr double SpaceAfterRows = 20;
 constexpr double SpaceAfterTable = 10;
-
-template <class Step> void ignoringErrors(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 bool isNumber(std::string_view text) {
     double value = 0;
@@ -43,7 +37,7 @@ std::uint32_t elementColor(const options::clsOptions& options, const options::cl
 } // namespace
 
 void clsGrid::Initialise(surface::PrintSurface& surface) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         m_surface = &surface;
         m_body.clear();
         surface.setTableSeparators("\t\r");
@@ -52,22 +46,22 @@ void clsGrid::Initialise(surface::PrintSurface& surface) {
 }
 
 void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         if (!m_surface)
             return;
         m_highestColumn = static_cast<int>(szFmts.size()) - 1;
         std::vector<std::pair<std::string, double>> columns;
         double total = 0;
         for (const std::string& entry : szFmts) {
-            const std::string_view definition = platform::trimBlanks(entry);
+            const std::string_view definition = platform::trim(entry);
             std::string align = "<";
             std::string_view width = definition;
             if (!isNumber(definition)) {
                 const std::size_t blank = definition.find(' ');
-                align = std::string(platform::trimBlanks(definition.substr(0, blank)));
+                align = std::string(platform::trim(definition.substr(0, blank)));
                 width = blank == std::string_view::npos
                             ? std::string_view()
-                            : platform::trimBlanks(definition.substr(blank + 1));
+                            : platform::trim(definition.substr(blank + 1));
             }
             double parts = 0;
             std::from_chars(width.data(), width.data() + width.size(), parts);
@@ -97,7 +91,7 @@ void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
 }
 
 void clsGrid::SetHeader(const std::vector<std::string>& colHeaders) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         std::string header;
         for (const std::string& text : colHeaders)
             header += text + "\t";
@@ -109,7 +103,7 @@ void clsGrid::SetHeader(const std::vector<std::string>& colHeaders) {
 }
 
 void clsGrid::AddColumns(const std::vector<std::string>& columns) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         for (const std::string& cell : columns) {
             if (m_cellsInRow > 0)
                 m_body += '\t';
@@ -124,7 +118,7 @@ void clsGrid::AddColumns(const std::vector<std::string>& columns) {
 }
 
 void clsGrid::PrintGrid(std::string_view FontStyle, int IndentLevel) {
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         if (!m_surface)
             return;
         surface::PrintSurface& surface = *m_surface;

@@ -33,20 +33,20 @@ DesktopOpener*& installed() {
 
 } // namespace
 
-int XdgOpener::open(const std::string& file) {
+OpenResult XdgOpener::open(const std::string& file) {
     const QString path = QString::fromStdString(file);
     const QFileInfo info(path);
     if (!info.dir().exists())
-        return OpenPathNotFound;
+        return OpenResult::PathNotFound;
     if (!info.exists())
-        return OpenFileNotFound;
+        return OpenResult::FileNotFound;
     if (!info.isReadable())
-        return OpenAccessDenied;
+        return OpenResult::AccessDenied;
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty() || !hasAssociation(path))
-        return OpenNoAssociation;
+        return OpenResult::NoAssociation;
     // The opener hands the file to the application and may stay with it: never wait for it.
-    return QProcess::startDetached(xdgOpen, {path}) ? OpenSucceeded : OpenFailed;
+    return QProcess::startDetached(xdgOpen, {path}) ? OpenResult::Succeeded : OpenResult::Failed;
 }
 
 bool XdgOpener::openWith(const std::string& program, const std::string& path) {

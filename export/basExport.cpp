@@ -34,19 +34,24 @@ bool askForApplication() {
 
 } // namespace
 
-bool isPagedHtml(int exportFormat) {
-    return exportFormat == ExportHtmlPaged || exportFormat == ExportHtmlPagedVisible;
+bool isPagedHtml(ExportFormat format) {
+    return format == ExportFormat::HtmlPaged || format == ExportFormat::HtmlPagedNavigation;
 }
 
-std::string exportExtension(int exportFormat) {
-    switch (exportFormat) {
-    case ExportRtf:
+std::string exportExtension(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Rtf:
         return "rtf";
-    case ExportPdf:
+    case ExportFormat::Pdf:
         return "pdf";
-    default:
-        return "html";
+    case ExportFormat::HtmlPlain:
+    case ExportFormat::Html:
+    case ExportFormat::HtmlPaged:
+    case ExportFormat::HtmlPagedNavigation:
+        break;
     }
+    // A number outside the list counts as HTML.
+    return "html";
 }
 
 std::string pagedHtmlFileName(const std::string& exportPath, int page) {
@@ -54,60 +59,64 @@ std::string pagedHtmlFileName(const std::string& exportPath, int page) {
            ParseFileName(exportPath, FilePart::Extension);
 }
 
-std::string openResultMessage(int result) {
+std::string openResultMessage(OpenResult result) {
     switch (result) {
-    case 0:
-    case 8:
+    case OpenResult::OutOfMemory:
+    case OpenResult::OutOfResources:
         return "Out of memory";
-    case 2:
+    case OpenResult::FileNotFound:
         return "File not found";
-    case 3:
+    case OpenResult::PathNotFound:
         return "Path not found";
-    case 5:
+    case OpenResult::AccessDenied:
         return "Path/file access error";
-    case 11:
+    case OpenResult::BadExecutable:
         return "The executable file is invalid or corrupt";
-    case 26:
+    case OpenResult::SharingViolation:
         return "A sharing violation occurred.";
-    case 27:
+    case OpenResult::AssociationIncomplete:
         return "This file type does not have a valid file association.";
-    case 28:
+    case OpenResult::TimedOut:
         return "The file could not be opened due to time out. Please try again in a moment.";
-    case 29:
+    case OpenResult::ExchangeFailed:
         return "The file could not be opened because the DDE transaction failed. Please try "
                "again in a moment.";
-    case 30:
+    case OpenResult::ApplicationBusy:
         return "The file could not be opened because the target application is busy. Please "
                "try again in a moment.";
-    case 31:
+    case OpenResult::NoAssociation:
+    case OpenResult::Succeeded:
         return {};
-    case 32:
+    case OpenResult::LibraryNotFound:
         return "The specified dynamic-link library was not found.";
-    default:
-        return result > 32 ? std::string()
-                           : "An error occurred occurred whilst trying to open or print the "
-                             "selected file.";
+    case OpenResult::Failed:
+        break;
     }
+    // Any other number above 32 is a success too.
+    return static_cast<int>(result) > 32 ? std::string()
+                                         : "An error occurred occurred whilst trying to open or "
+                                           "print the selected file.";
 }
 
-void ViewExportedFile(const std::string& path, int exportFormat) {
+void ViewExportedFile(const std::string& path, ExportFormat format) {
     platform::ErrorTrace trace("basExport", "ViewExportedFile");
     trace.Checkpoint("ViewExportedFile " + path);
     trace.runVoid([&] {
         std::string file = path;
-        if (isPagedHtml(exportFormat)) {
+        if (isPagedHtml(format)) {
             const std::string first = pagedHtmlFileName(path, 1);
             if (host::FileExists(first))
                 file = first;
         }
         DesktopOpener& opener = desktopOpener();
-        const int result = opener.open(file);
-        if (result == OpenNoAssociation) {
+        const OpenResult result = opener.open(file);
+        if (result == OpenResult::NoAssociation) {
             if (!askForApplication())
                 return;
             const auto program = platform::userInterface().chooseProgram(file);
             if (program && !opener.openWith(*program, file))
-                showError("Failure to open the exported file. " + openResultMessage(OpenFailed));
+                showError("Failure to open the exported file. " +
+                          openResultMessage(OpenResult::Failed));
             return;
         }
         const std::string message = openResultMessage(result);

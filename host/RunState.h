@@ -16,12 +16,15 @@ namespace quillon::host {
 enum class HostKind { None = 0, VBE = 1, Access = 2 };
 enum class Operation { Idle = 0, Printing = 1, Previewing = 2, Exporting = 3 };
 
-// Which header and footer set applies.
-inline constexpr int SectionSourceCode = 1;
-inline constexpr int SectionProcedureXref = 2;
-inline constexpr int SectionTableOfContents = 3;
-inline constexpr int SectionProjectInformation = 4;
-inline constexpr int SectionCoverSheet = 5;
+// Which header and footer set applies: the kind of page being printed.
+enum class HeaderFooterSection : int {
+    None = 0,
+    SourceCode = 1,
+    ProcedureXref = 2,
+    TableOfContents = 3,
+    ProjectInformation = 4,
+    CoverSheet = 5,
+};
 
 // The one record of run-time state that the whole program shares; one per process. Host objects
 // are held by counted reference and released by setting the holder empty.
@@ -43,7 +46,7 @@ struct RunState {
 
     bool AtFreshPage = false;
     int LineCounter = 0;
-    int HeaderFooterSection = 0;
+    host::HeaderFooterSection HeaderFooterSection = host::HeaderFooterSection::None;
     std::vector<std::string> TocEntries;
 
     // The custom selection window of the host kind; the nodes and projects it fills live in

@@ -35,13 +35,9 @@ bool isSupportedHost(const std::string& name) {
 } // namespace
 
 void unloadAllWindows() {
-    for (platform::Window* window : platform::Window::loadedWindows()) {
-        try {
-            window->unload();
-        } catch (...) {
-            // Termination goes on window by window.
-        }
-    }
+    // Termination goes on window by window.
+    for (platform::Window* window : platform::Window::loadedWindows())
+        platform::ignoringErrors([&] { window->unload(); });
 }
 
 VBEQuillon::VBEQuillon(HostServices& services)
@@ -58,16 +54,12 @@ VBEQuillon::VBEQuillon(HostServices& services)
 VBEQuillon::~VBEQuillon() {
     RunState& state = runState();
     unloadAllWindows();
-    try {
+    platform::ignoringErrors([&] {
         if (state.CustomSelectionWindow)
             state.CustomSelectionWindow->unload();
-    } catch (...) {
-    }
+    });
     state.CustomSelectionWindow = nullptr;
-    try {
-        m_toolbar.reset();
-    } catch (...) {
-    }
+    platform::ignoringErrors([&] { m_toolbar.reset(); });
     state.HostVBE.reset();
 }
 

@@ -1,7 +1,6 @@
 #include "host/frmWrongVersion.h"
 
 #include "host/basCommonRoutines.h"
-#include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "platform/Version.h"
@@ -10,7 +9,7 @@ namespace quillon::host {
 namespace {
 
 // Headless, the message goes to the user interface service (standard error).
-class NullView : public frmWrongVersion::View {
+class NullView final : public WrongVersionWindowView {
 public:
     explicit NullView(frmWrongVersion& form)
         : m_form(form) {}
@@ -18,8 +17,6 @@ public:
     void showBanner(const platform::Picture&, int) override {}
     void centreOnScreen() override {}
     void setCaption(const std::string&) override {}
-    bool raise() override { return true; }
-    bool isActive() const override { return false; }
     void exec() override {
         platform::MessageBoxRequest request;
         request.Text = m_form.Message();
@@ -27,44 +24,32 @@ public:
         request.Icon = platform::MessageIcon::Critical;
         platform::userInterface().messageBox(request);
     }
-    void close() override {}
 
 private:
     frmWrongVersion& m_form;
 };
 
-frmWrongVersion::ViewFactory& viewFactory() {
-    static frmWrongVersion::ViewFactory factory;
-    return factory;
-}
-
 } // namespace
-
-void frmWrongVersion::setViewFactory(ViewFactory factory) {
-    viewFactory() = std::move(factory);
-}
-
-frmWrongVersion::frmWrongVersion() {
-    m_view = viewFactory() ? viewFactory()(*this) : nullptr;
-    if (!m_view)
-        m_view = std::make_unique<NullView>(*this);
-}
-
-frmWrongVersion::~frmWrongVersion() = default;
 
 void frmWrongVersion::setMessage(std::string_view message) {
     m_message = std::string(message);
-    m_view->setMessage(m_message);
+    if (m_view)
+        m_view->setMessage(m_message);
 }
 
 void frmWrongVersion::setCaption(std::string_view caption) {
-    m_view->setCaption(std::string(caption));
+    m_caption = std::string(caption);
+    if (m_view)
+        m_view->setCaption(m_caption);
 }
 
 void frmWrongVersion::Form_Load() {
     platform::ErrorTrace trace("frmWrongVersion", "Form_Load");
     trace.runVoid([&] {
-        markLoaded();
+        loadView<NullView>();
+        m_view->setMessage(m_message);
+        if (!m_caption.empty())
+            m_view->setCaption(m_caption);
         m_view->showBanner(platform::Picture{ResourceBanner, {}}, 150);
         m_view->centreOnScreen();
         m_view->raise();
@@ -73,31 +58,12 @@ void frmWrongVersion::Form_Load() {
 }
 
 void frmWrongVersion::showModal(platform::Window*) {
-    if (m_shown)
-        raiseError(ErrFormAlreadyShown, "Form already displayed; can't show modally");
-    Form_Load();
-    m_shown = true;
-    m_view->exec();
-    m_shown = false;
-}
-
-void frmWrongVersion::unload() {
-    if (m_shown)
-        m_view->close();
-    m_shown = false;
-    markUnloaded();
-}
-
-bool frmWrongVersion::isForeground() const {
-    return m_view->isActive();
-}
-
-bool frmWrongVersion::bringToForeground() {
-    return m_view->raise();
+    showModalView();
 }
 
 void frmWrongVersion::cmdOk_Click() {
-    m_view->close();
+    if (m_view)
+        m_view->close();
 }
 
 } // namespace quillon::host

@@ -1,5 +1,6 @@
 #include "jobs/ProgressBar.h"
 
+#include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
 
 #include <algorithm>
@@ -12,15 +13,9 @@ int clampToInt(long value) {
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-// A failing bar never stops the job that moves it.
-template <class Step> void ignoringFailures(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
+
+// A failing bar never stops the job that moves it: the progress steps ignore their errors.
 
 void ProgressBar::setState(const ProgressBarState& state) {
     m_state = state;
@@ -29,7 +24,7 @@ void ProgressBar::setState(const ProgressBarState& state) {
 }
 
 void StartProgress(ProgressBar& bar, long count) {
-    ignoringFailures([&] {
+    platform::ignoringErrors([&] {
         ProgressBarState state;
         state.Minimum = 1;
         state.Maximum = std::max(clampToInt(count + 1), 2);
@@ -40,7 +35,7 @@ void StartProgress(ProgressBar& bar, long count) {
 }
 
 void AdvanceProgress(ProgressBar& bar, long value) {
-    ignoringFailures([&] {
+    platform::ignoringErrors([&] {
         if (value < bar.state().Maximum) {
             ProgressBarState state = bar.state();
             state.Value = clampToInt(value);
@@ -51,7 +46,7 @@ void AdvanceProgress(ProgressBar& bar, long value) {
 }
 
 void HideProgress(ProgressBar& bar) {
-    ignoringFailures([&] {
+    platform::ignoringErrors([&] {
         ProgressBarState state = bar.state();
         state.Visible = false;
         bar.setState(state);

@@ -7,25 +7,14 @@
 namespace quillon::jobs {
 namespace {
 
-class NullView final : public frmIndexProgress::View {
+class NullView final : public IndexProgressWindowView {
 public:
     void setMessage(const std::string&) override {}
     void setIndexWord(const std::string&) override {}
     void setBar(const ProgressBarState&) override {}
-    void show(platform::Window*) override {}
-    void hide() override {}
 };
 
-frmIndexProgress::ViewFactory& viewFactory() {
-    static frmIndexProgress::ViewFactory factory;
-    return factory;
-}
-
 } // namespace
-
-void frmIndexProgress::setViewFactory(ViewFactory factory) {
-    viewFactory() = std::move(factory);
-}
 
 frmIndexProgress::frmIndexProgress() {
     pbrIndex.setListener([this](const ProgressBarState& state) {
@@ -37,11 +26,7 @@ frmIndexProgress::frmIndexProgress() {
 void frmIndexProgress::Form_Load() {
     platform::ErrorTrace trace("frmIndexProgress", "Form_Load");
     trace.runVoid([&] {
-        m_view = viewFactory() ? viewFactory()(*this) : nullptr;
-        if (!m_view)
-            m_view = std::make_unique<NullView>();
-        m_loaded = true;
-        markLoaded();
+        loadView<NullView>();
         host::ShowCaption(*this);
         m_view->setMessage(m_message);
         m_view->setIndexWord(m_indexWord);
@@ -61,33 +46,11 @@ void frmIndexProgress::setIndexWord(const std::string& text) {
         m_view->setIndexWord(text);
 }
 
-void frmIndexProgress::Show(platform::Window* owner) {
-    if (!m_loaded)
-        Form_Load();
-    if (!m_view)
-        return;
-    m_view->show(owner);
-    m_shown = true;
-}
-
-void frmIndexProgress::Hide() {
-    if (m_view)
-        m_view->hide();
-    m_shown = false;
-}
-
 void frmIndexProgress::unload() {
-    Hide();
-    m_view.reset();
-    m_loaded = false;
+    Form::unload();
     m_message = InitialMessage;
     m_indexWord.clear();
     pbrIndex.setState({});
-    markUnloaded();
-}
-
-bool frmIndexProgress::bringToForeground() {
-    return m_view ? m_view->raise() : true;
 }
 
 void frmIndexProgress::cmdAbort_Click() {

@@ -1,7 +1,6 @@
 #include "jobs/frmMessage.h"
 
 #include "host/basCommonRoutines.h"
-#include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "platform/Version.h"
@@ -9,7 +8,7 @@
 namespace quillon::jobs {
 namespace {
 
-class NullView final : public frmMessage::View {
+class NullView final : public MessageWindowView {
 public:
     explicit NullView(frmMessage& form)
         : m_form(form) {}
@@ -28,54 +27,31 @@ private:
     frmMessage& m_form;
 };
 
-frmMessage::ViewFactory& viewFactory() {
-    static frmMessage::ViewFactory factory;
-    return factory;
-}
-
 } // namespace
 
-void frmMessage::setViewFactory(ViewFactory factory) {
-    viewFactory() = std::move(factory);
-}
-
-frmMessage::frmMessage() {
-    m_view = viewFactory() ? viewFactory()(*this) : nullptr;
-    if (!m_view)
-        m_view = std::make_unique<NullView>(*this);
-}
-
-frmMessage::~frmMessage() = default;
-
 void frmMessage::setCaption(std::string_view caption) {
-    m_view->setCaption(std::string(caption));
+    m_caption = std::string(caption);
+    if (m_view)
+        m_view->setCaption(m_caption);
 }
 
 void frmMessage::setMessage(std::string_view message) {
     m_message = std::string(message);
+    if (m_view)
+        m_view->setMessage(m_message);
+}
+
+void frmMessage::Form_Load() {
+    loadView<NullView>();
+    if (!m_caption.empty())
+        m_view->setCaption(m_caption);
     m_view->setMessage(m_message);
+    host::ShowCaption(*this);
+    m_view->raise();
 }
 
 void frmMessage::showModal(platform::Window*) {
-    if (m_shown)
-        raiseError(ErrFormAlreadyShown, "Form already displayed; can't show modally");
-    markLoaded();
-    host::ShowCaption(*this);
-    m_view->raise();
-    m_shown = true;
-    m_ticked = m_view->exec();
-    m_shown = false;
-}
-
-void frmMessage::unload() {
-    if (m_shown)
-        m_view->close();
-    m_shown = false;
-    markUnloaded();
-}
-
-bool frmMessage::bringToForeground() {
-    return m_view->raise();
+    m_ticked = showModalView();
 }
 
 bool frmMessage::ShowMessage(const std::string& text) {

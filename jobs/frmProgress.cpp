@@ -8,24 +8,13 @@
 namespace quillon::jobs {
 namespace {
 
-class NullView final : public frmProgress::View {
+class NullView final : public ProgressWindowView {
 public:
-    void setLabel(frmProgress::Label, const std::string&) override {}
-    void setBar(frmProgress::Bar, const ProgressBarState&) override {}
-    void show(platform::Window*) override {}
-    void hide() override {}
+    void setLabel(Label, const std::string&) override {}
+    void setBar(Bar, const ProgressBarState&) override {}
 };
 
-frmProgress::ViewFactory& viewFactory() {
-    static frmProgress::ViewFactory factory;
-    return factory;
-}
-
 } // namespace
-
-void frmProgress::setViewFactory(ViewFactory factory) {
-    viewFactory() = std::move(factory);
-}
 
 frmProgress::frmProgress() {
     const auto listen = [this](ProgressBar& progress, Bar which) {
@@ -44,11 +33,7 @@ frmProgress::~frmProgress() = default;
 void frmProgress::Form_Load() {
     platform::ErrorTrace trace("frmProgress", "Form_Load");
     trace.runVoid([&] {
-        m_view = viewFactory() ? viewFactory()(*this) : nullptr;
-        if (!m_view)
-            m_view = std::make_unique<NullView>();
-        m_loaded = true;
-        markLoaded();
+        loadView<NullView>();
         composition::setProgressView(this);
         for (int i = 0; i < 4; ++i)
             m_view->setLabel(static_cast<Label>(i), m_labels[i]);
@@ -56,36 +41,14 @@ void frmProgress::Form_Load() {
     });
 }
 
-void frmProgress::Show(platform::Window* owner) {
-    if (!m_loaded)
-        Form_Load();
-    if (!m_view)
-        return;
-    m_view->show(owner);
-    m_shown = true;
-}
-
-void frmProgress::Hide() {
-    if (m_view)
-        m_view->hide();
-    m_shown = false;
-}
-
 void frmProgress::unload() {
-    Hide();
-    m_view.reset();
-    m_loaded = false;
+    Form::unload();
     for (std::string& text : m_labels)
         text.clear();
     for (ProgressBar* progress : {&pbrProject, &pbrComponent, &pbrMember})
         progress->setState({});
     if (composition::compositionState().Progress == this)
         composition::setProgressView(nullptr);
-    markUnloaded();
-}
-
-bool frmProgress::bringToForeground() {
-    return m_view ? m_view->raise() : true;
 }
 
 void frmProgress::cmdAbort_Click() {

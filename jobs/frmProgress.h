@@ -2,48 +2,38 @@
 
 #include "composition/ProgressView.h"
 #include "jobs/ProgressBar.h"
-#include "platform/Window.h"
+#include "platform/Form.h"
 
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace quillon::jobs {
 
-// The small window shown during every job: which project, component, member and page are being
-// printed, a bar for each level, and Cancel. It is the job's progress view, so the page flow's
-// status updates reach it while it is loaded.
-class frmProgress : public platform::Window, public composition::ProgressView {
+// What the progress window shows.
+class ProgressWindowView : public platform::FormView {
 public:
     enum class Label { Project, Component, Member, Page };
     enum class Bar { Project, Component, Member };
 
-    class View {
-    public:
-        virtual ~View() = default;
-        virtual void setLabel(Label label, const std::string& text) = 0;
-        virtual void setBar(Bar bar, const ProgressBarState& state) = 0;
-        // Modeless, as a child of owner (null: no owner), so it moves with it.
-        virtual void show(platform::Window* owner) = 0;
-        virtual void hide() = 0;
-        virtual bool isMinimised() const { return false; }
-        virtual bool raise() { return true; }
-    };
-    using ViewFactory = std::function<std::unique_ptr<View>(frmProgress&)>;
-    // The GUI and the command line install theirs; without one nothing is shown.
-    static void setViewFactory(ViewFactory factory);
+    virtual void setLabel(Label label, const std::string& text) = 0;
+    virtual void setBar(Bar bar, const ProgressBarState& state) = 0;
+    virtual bool isMinimised() const { return false; }
+};
+
+// The small window shown during every job: which project, component, member and page are being
+// printed, a bar for each level, and Cancel. It is the job's progress view, so the page flow's
+// status updates reach it while it is loaded.
+class frmProgress : public platform::Form<frmProgress, ProgressWindowView>,
+                    public composition::ProgressView {
+public:
+    using Label = View::Label;
+    using Bar = View::Bar;
 
     frmProgress();
     ~frmProgress() override;
 
     std::string_view windowName() const override { return "frmProgress"; }
-    // Shows the window modeless, owned by owner; loads it first.
-    void Show(platform::Window* owner);
-    void Hide();
     void showModal(platform::Window* owner) override { Show(owner); }
-    bool isShown() const override { return m_shown; }
     void unload() override;
-    bool bringToForeground() override;
 
     void cmdAbort_Click();
 
@@ -60,14 +50,10 @@ public:
     ProgressBar pbrMember;
 
 private:
-    void Form_Load();
+    void Form_Load() override;
     void setLabel(Label label, const std::string& text);
-    ProgressBar& bar(Bar bar);
 
-    std::unique_ptr<View> m_view;
     std::string m_labels[4];
-    bool m_loaded = false;
-    bool m_shown = false;
 };
 
 // The progress window of this process, created on first use.

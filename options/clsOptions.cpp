@@ -39,14 +39,6 @@ std::string headerKey(const char* key) {
     return std::string(ProgramKey) + key;
 }
 
-// Runs one step whose errors are ignored, so the next step runs all the same.
-template <class Step> void ignoringErrors(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // A stored value that cannot be read (a word where a number belongs) leaves its option at the
 // default and is noted; the others are read all the same, so one bad value spoils nothing else.
 void loadGroup(clsOptions& options, OptionGroup group) {
@@ -240,7 +232,7 @@ bool clsOptions::ValidateOptions() {
 
 void clsOptions::ResetFontDefaults() {
     // A failed delete leaves stored fonts behind; the defaults are applied all the same.
-    ignoringErrors([] {
+    platform::ignoringErrors([] {
         SelectRegistryRoot();
         registry::regtools().DeleteKey(RegistryHive(), fontsKey(), "");
     });
@@ -262,35 +254,35 @@ void clsOptions::ReadFont(const std::string& keyPath, const std::string& element
     platform::ErrorTrace trace("clsOptions", "ReadFont");
     const std::string key = keyPath + "\\" + element;
     clsFont* font = Fonts.find(element);
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         if (!font)
             font = &Fonts.Add(element);
     });
     if (!font)
         return;
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Name option for " + element);
         font->Name = toText(ReadOption(key, "Name", defaultName));
     });
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Size option for " + element);
         font->Size = toInt16(ReadOption(key, "Size", defaultSize));
     });
     if (font->Size <= 0 || font->Size >= 72)
         font->Size = DefaultFontSize;
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Color option for " + element);
         font->Color = toInt32(ReadOption(key, "Color", defaultColor));
     });
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Bold option for " + element);
         font->Bold = toBoolean(ReadOption(key, "Bold", defaultBold));
     });
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Italic option for " + element);
         font->Italic = toBoolean(ReadOption(key, "Italic", defaultItalic));
     });
-    ignoringErrors([&] {
+    platform::ignoringErrors([&] {
         trace.Checkpoint("Read font Underline option for " + element);
         font->Underline = toBoolean(ReadOption(key, "Underline", defaultUnderline));
     });

@@ -5,9 +5,7 @@
 #include <string>
 
 namespace quillon::platform {
-namespace {
 
-// The iconv name of a Windows code page, or empty when iconv has none.
 std::string iconvName(int codePage) {
     switch (codePage) {
     case 0:
@@ -24,24 +22,23 @@ std::string iconvName(int codePage) {
         return "MAC-CYRILLIC";
     case 20127:
         return "ASCII";
-    case 28591:
-        return "ISO-8859-1";
+    case 1361:
+        return "JOHAB";
     case 936:
         return "GBK";
     case 950:
         return "BIG5";
-    case 949:
-        return "CP949";
-    case 932:
-        return "CP932";
     default:
         break;
     }
-    if ((codePage >= 1250 && codePage <= 1258) || codePage == 874 || codePage == 437 ||
-        codePage == 850 || codePage == 852 || codePage == 866)
-        return "CP" + std::to_string(codePage);
-    return {};
+    if (codePage >= 28591 && codePage <= 28606)
+        return "ISO-8859-" + std::to_string(codePage - 28590);
+    // The Windows and OEM code pages (1250-1258, 874, 437, 850, 866, 932, 949, ...) go by their
+    // numbers.
+    return "CP" + std::to_string(codePage);
 }
+
+namespace {
 
 class Converter {
 public:
@@ -83,15 +80,12 @@ private:
 } // namespace
 
 bool isKnownCodePage(int codePage) {
-    if (iconvName(codePage).empty())
-        return false;
     Converter probe("UTF-8", iconvName(codePage));
     return probe.valid();
 }
 
 std::string decodeCodePage(std::string_view bytes, int codePage) {
-    std::string from = iconvName(codePage);
-    Converter converter("UTF-8", from.empty() ? "CP1252" : from);
+    Converter converter("UTF-8", iconvName(codePage));
     if (!converter.valid())
         return decodeCodePage(bytes, 1252);
     std::string input(bytes);
@@ -102,7 +96,7 @@ std::string decodeCodePage(std::string_view bytes, int codePage) {
     while (!converter.convert(in, inLeft, out)) {
         out += "\xEF\xBF\xBD";
         // Skip one byte (two for UTF-16) of the sequence the code page does not define.
-        const std::size_t step = (codePage == 1200 || codePage == 1201) ? 2 : 1;
+        const std::size_t step = isUtf16CodePage(codePage) ? 2 : 1;
         in += std::min(step, inLeft);
         inLeft -= std::min(step, inLeft);
     }
@@ -110,10 +104,9 @@ std::string decodeCodePage(std::string_view bytes, int codePage) {
 }
 
 std::optional<std::string> encodeCodePage(std::string_view utf8, int codePage) {
-    std::string to = iconvName(codePage);
-    Converter converter(to.empty() ? "CP1252" : to, "UTF-8");
+    Converter converter(iconvName(codePage), "UTF-8");
     if (!converter.valid())
-        return std::nullopt;
+        return codePage == 1252 ? std::nullopt : encodeCodePage(utf8, 1252);
     std::string input(utf8);
     std::string out;
     char* in = input.data();

@@ -19,6 +19,7 @@ private:
 };
 
 // Error numbers the program tests for.
+inline constexpr int ErrOutOfMemory = 7;
 inline constexpr int ErrSubscriptOutOfRange = 9;
 inline constexpr int ErrTypeMismatch = 13;
 inline constexpr int ErrInvalidProcedureCall = 5;
@@ -29,5 +30,15 @@ inline constexpr int ErrFileAccess = 75;
 inline constexpr int ErrPathNotFound = 76;
 
 [[noreturn]] void raiseError(int number, const std::string& description);
+
+// A run-time error as the program reports it.
+struct ErrorInfo {
+    int Number = 0;
+    std::string Description;
+};
+// The exception being handled, as a run-time error: an Error keeps its number, running out of
+// memory is ErrOutOfMemory, any other exception number 0 with its message. Only inside a catch
+// block.
+ErrorInfo currentError();
 
 } // namespace quillon

@@ -83,13 +83,10 @@ void ErrorTrace::ReportError(int severity, const std::string& description, int n
 
 void ErrorTrace::reportCurrentException() noexcept {
     try {
-        throw;
-    } catch (const Error& e) {
-        ReportError(SeverityFault, e.what(), e.number());
-    } catch (const std::exception& e) {
-        ReportError(SeverityFault, e.what());
+        const ErrorInfo error = currentError();
+        ReportError(SeverityFault, error.Description, error.Number);
     } catch (...) {
-        ReportError(SeverityFault, "Unknown error");
+        // No memory left even to describe the error: nothing more can be done.
     }
 }
 

@@ -81,4 +81,13 @@ private:
 // The one line that describes a report, as written to standard error and the log.
 std::string describe(const ErrorReport& report);
 
+// Runs a step whose errors are dropped without a report, for steps whose failure must not stop
+// the ones after them (a progress bar, an index entry, a window unloaded at termination).
+template <class Step> void ignoringErrors(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 } // namespace quillon::platform

@@ -44,13 +44,6 @@ std::string TextAfter(std::string_view text, std::string_view separator) {
     return std::string(text.substr(end));
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void replaceAll(std::string& text, std::string_view marker, std::string_view value) {
     if (marker.empty())
         return;

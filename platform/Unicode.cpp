@@ -65,7 +65,7 @@ locale_t utf8Locale() {
 
 } // namespace
 
-std::string toLowerAscii(std::string_view text) {
+std::string asciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
         c = asciiLower(c);

@@ -39,6 +39,6 @@ constexpr char asciiLower(char c) {
 constexpr unsigned char asciiLower(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
-std::string toLowerAscii(std::string_view text);
+std::string asciiLower(std::string_view text);
 
 } // namespace quillon::platform

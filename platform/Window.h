@@ -15,7 +15,8 @@ struct Picture {
 };
 
 // One of the program's windows. The frm classes hold the window's state and logic and derive from
-// this; what they show goes through their view (Qt widgets, or a null view when headless).
+// this through Form (platform/Form.h); what they show goes through their view (Qt widgets, or a
+// null view when headless).
 class Window {
 public:
     virtual ~Window();

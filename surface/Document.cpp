@@ -1,5 +1,6 @@
 #include "surface/Document.h"
 
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -17,14 +18,6 @@ namespace {
 
 // Pieces of text further apart than this are separate words even without a blank between them.
 constexpr float WordGap = 1.0f;
-
-std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> foldedWords(std::string_view text) {
     std::vector<std::string> words;
@@ -213,7 +206,7 @@ std::uint32_t Document::addTableColumns(std::vector<float> edges) {
 }
 
 int Document::findText(std::string_view text, bool matchCase, int firstPage) const {
-    const std::string_view wanted = trimBlanks(text);
+    const std::string_view wanted = platform::trim(text, platform::SpacesAndTabs);
     const int first = std::max(firstPage, 1);
     if (wanted.empty() || first > pageCount())
         return 0;

@@ -215,7 +215,7 @@ std::string withUnicodeArrows(std::string_view bar) {
             if (startsWithIgnoreCase(tag, "</font"))
                 wingdings = false;
             else if (startsWithIgnoreCase(tag, "<font")) {
-                const std::size_t face = platform::toLowerAscii(tag).find(" face=wingdings");
+                const std::size_t face = platform::asciiLower(tag).find(" face=wingdings");
                 wingdings = face != std::string::npos;
                 if (wingdings) {
                     out.append(tag.substr(0, face));

@@ -1,12 +1,12 @@
 #include "surface/PaperSizes.h"
 
+#include "platform/TextRoutines.h"
 #include "surface/Units.h"
 
 #include <QSizeF>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -104,21 +104,14 @@ const PaperSizeEntry* findPaperSize(int windowsPaperCode) {
 }
 
 std::optional<int> paperCodeOfName(std::string_view name) {
-    const auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return std::tolower(static_cast<unsigned char>(x)) ==
-                          std::tolower(static_cast<unsigned char>(y));
-               });
-    };
     for (const PaperSizeEntry& entry : Table)
-        if (same(name, entry.Name))
+        if (platform::equalsIgnoreAsciiCase(name, entry.Name))
             return entry.Code;
     // libpaper's names where they differ from the table's: its B sizes are ISO.
     static constexpr std::pair<std::string_view, int> aliases[] = {
         {"b4", 42}, {"b5", 34}, {"c5", 28}, {"dl", 27}, {"10x14", 16}, {"11x17", 17}};
     for (const auto& [alias, code] : aliases)
-        if (same(name, alias))
+        if (platform::equalsIgnoreAsciiCase(name, alias))
             return code;
     return std::nullopt;
 }

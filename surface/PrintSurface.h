@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/Document.h"
+#include "surface/ExportFormat.h"
 #include "surface/Fonts.h"
 #include "surface/StyleCollection.h"
 #include "surface/SurfaceError.h"
@@ -63,17 +64,6 @@ enum class PrintDialogKind : int {
     FirstPage = 100, // the first page chosen
     LastPage = 101,  // the last page chosen
 };
-// Export format codes: one HTML file (0, 1), one HTML file per page (2, 3), RTF (4); PDF (99)
-// is written from the finished document by ConvertDocument, so the surface writes nothing then.
-enum class ExportFormat : int {
-    HtmlPlain = 0,
-    Html = 1,
-    HtmlPaged = 2,
-    HtmlPagedNavigation = 3,
-    Rtf = 4,
-    Pdf = 99,
-};
-
 // Settings of TableCellSetting. Cell settings apply to rows row1..row2 (row 0 is the header,
 // body rows are 1 to TableRows) and columns col1..col2 (1-based; column 0 means every column);
 // table-wide settings ignore rows and columns.

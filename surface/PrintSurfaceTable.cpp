@@ -1,5 +1,6 @@
 #include "surface/PrintSurface.h"
 
+#include "platform/TextRoutines.h"
 #include "surface/Colors.h"
 #include "surface/FontEngine_p.h"
 #include "surface/TableLayout_p.h"
@@ -26,13 +27,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
             return pieces;
         start = end + 1;
     }
-}
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace
@@ -77,7 +71,7 @@ std::vector<TableColumn> parseTableFormats(std::string_view formats, char column
     int unsized = 0;
     double sized = 0;
     for (std::string_view entry : split(formats.substr(0, end), columnSeparator)) {
-        entry = trim(entry);
+        entry = platform::trim(entry, platform::Whitespace);
         TableColumn column;
         while (!entry.empty() &&
                std::string_view("<>^=+-*~!|").find(entry.front()) != std::string_view::npos) {
@@ -89,7 +83,7 @@ std::vector<TableColumn> parseTableFormats(std::string_view formats, char column
                 column.Align = Alignment::Left;
             entry.remove_prefix(1);
         }
-        entry = trim(entry);
+        entry = platform::trim(entry, platform::Whitespace);
         double width = 0;
         const auto [next, error] =
             std::from_chars(entry.data(), entry.data() + entry.size(), width);

@@ -1,5 +1,6 @@
 #include "surface/RtfDecoder_p.h"
 
+#include "platform/CodePage.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -26,24 +27,6 @@ char32_t fromWindows1252(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : byte;
 }
 
-std::string iconvName(int codePage) {
-    switch (codePage) {
-    case 10000:
-        return "MACINTOSH";
-    case 10007:
-        return "MAC-CYRILLIC";
-    case 20127:
-        return "ASCII";
-    case 1361:
-        return "JOHAB";
-    default:
-        break;
-    }
-    if (codePage >= 28591 && codePage <= 28606)
-        return "ISO-8859-" + std::to_string(codePage - 28590);
-    return "CP" + std::to_string(codePage);
-}
-
 iconv_t asHandle(void* handle) {
     return static_cast<iconv_t>(handle);
 }
@@ -60,8 +43,13 @@ RtfDecoder::~RtfDecoder() {
 void* RtfDecoder::converter(int codePage) {
     if (auto found = m_converters.find(codePage); found != m_converters.end())
         return found->second;
+    // RTF text is 8-bit: a 16-bit code page there is read as an unknown one.
+    if (platform::isUtf16CodePage(codePage)) {
+        m_converters.emplace(codePage, nullptr);
+        return nullptr;
+    }
     const char* utf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-    iconv_t handle = iconv_open(utf32, iconvName(codePage).c_str());
+    iconv_t handle = iconv_open(utf32, platform::iconvName(codePage).c_str());
     void* kept = handle == reinterpret_cast<iconv_t>(-1) ? nullptr : handle;
     m_converters.emplace(codePage, kept);
     return kept;

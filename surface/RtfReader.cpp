@@ -1,5 +1,6 @@
 #include "surface/RtfReader.h"
 
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 #include "surface/RtfDecoder_p.h"
 
@@ -212,13 +213,6 @@ bool isPrintable(char32_t c) {
     if (c == U'\t')
         return true;
     return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0xFFFE && c != 0xFFFF;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 class RtfParser {
@@ -979,7 +973,7 @@ RichCharFormat RtfParser::currentFormat() const {
     const CharState& chr = state().Char;
     RichCharFormat format;
     if (const FontEntry* font = fontEntry(chr.Font)) {
-        format.FontName = trimmed(font->Name);
+        format.FontName = platform::trim(font->Name);
         format.FontFamily = font->Family;
     }
     format.FontSize = chr.HalfPoints / 2.0;

@@ -21,7 +21,7 @@ std::uint32_t hashOf(std::string_view word) {
 std::string WordIndex::fold(std::string_view word) {
     if (!platform::isAscii(word))
         return platform::toUtf8(platform::foldCase(word));
-    return platform::toLowerAscii(word);
+    return platform::asciiLower(word);
 }
 
 bool WordIndex::indexes(std::string_view word) {

@@ -15,6 +15,7 @@
 #include "host/providers/DocumentLoader.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "tests/support/DefaultOptions.h"
 
 #include <benchmark/benchmark.h>
@@ -68,12 +69,6 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string()
-                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool continues(const std::string& text) {
     return text.size() >= 2 && text.compare(text.size() - 2, 2, " _") == 0;
 }
@@ -82,10 +77,10 @@ bool continues(const std::string& text) {
 std::vector<std::string> logicalLines(const std::vector<std::string>& lines) {
     std::vector<std::string> logical;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string text = trimmed(lines[i]);
+        std::string text(platform::trim(lines[i]));
         for (std::size_t j = i + 1; continues(text) && j < lines.size(); ++j) {
             text.pop_back();
-            text += trimmed(lines[j]);
+            text += platform::trim(lines[j]);
         }
         logical.push_back(text);
     }
@@ -136,7 +131,7 @@ std::size_t printListing(surface::PrintSurface& surface) {
     host::RunState& run = host::runState();
     composition::InitialisePrinter(surface);
     run.AtFreshPage = true;
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     analysis::indenter().Reset();
     surface.StartDoc();
     composition::DefineAllStyles();

@@ -1,6 +1,7 @@
 #include "host/providers/AccessTextExport.h"
 
 #include "host/providers/ExportParsers_p.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 namespace quillon::host::providers {
@@ -16,29 +17,30 @@ bool isIdentifierChar(char c) {
 // Property lines of Access object texts: Version =20, Operation =1. Module code never starts
 // with an assignment, so such a first line marks an object (form, report, query, macro).
 bool isPropertyLine(std::string_view line) {
-    line = trimBlanks(line);
+    line = platform::trim(line, platform::SpacesAndTabs);
     std::size_t end = 0;
     while (end < line.size() && isIdentifierChar(line[end]))
         ++end;
-    return end > 0 && trimBlanks(line.substr(end)).starts_with('=');
+    return end > 0 && platform::trim(line.substr(end), platform::SpacesAndTabs).starts_with('=');
 }
 
 std::string_view secondWord(std::string_view line) {
-    line = trimBlanks(line);
+    line = platform::trim(line, platform::SpacesAndTabs);
     return firstWord(line.substr(firstWord(line).size()));
 }
 
 // A Begin on its own, Begin Form / Begin Label, or a blob value: PrtMip = Begin.
 bool opensObjectBlock(std::string_view line) {
-    line = trimBlanks(line);
+    line = platform::trim(line, platform::SpacesAndTabs);
     if (isWord(firstWord(line), "Begin"))
         return true;
     const std::size_t equals = line.find('=');
-    return equals != std::string_view::npos && isWord(trimBlanks(line.substr(equals + 1)), "Begin");
+    return equals != std::string_view::npos &&
+           isWord(platform::trim(line.substr(equals + 1), platform::SpacesAndTabs), "Begin");
 }
 
 bool closesObjectBlock(std::string_view line) {
-    return isWord(trimBlanks(line), "End");
+    return isWord(platform::trim(line, platform::SpacesAndTabs), "End");
 }
 
 struct ObjectText {
@@ -59,7 +61,7 @@ ObjectText readObjectText(std::string_view text) {
     LineReader reader(text);
     std::string_view line;
     while (reader.next(line)) {
-        if (isWord(trimBlanks(line), "CodeBehindForm")) {
+        if (isWord(platform::trim(line, platform::SpacesAndTabs), "CodeBehindForm")) {
             object.HasCode = true;
             object.CodeOffset = reader.position();
             return object;
@@ -124,7 +126,7 @@ bool showsAccessObject(std::string_view text) {
     LineReader reader(text);
     std::string_view line;
     while (reader.next(line)) {
-        if (isWord(trimBlanks(line), "CodeBehindForm"))
+        if (isWord(platform::trim(line, platform::SpacesAndTabs), "CodeBehindForm"))
             return true;
         if (objectText && isWord(firstWord(line), "Begin") &&
             (isWord(secondWord(line), "Form") || isWord(secondWord(line), "Report")))
@@ -143,13 +145,15 @@ bool showsAccessModule(std::string_view text) {
     LineReader reader(code);
     std::string_view line;
     while (reader.next(line)) {
-        line = trimBlanks(line);
+        line = platform::trim(line, platform::SpacesAndTabs);
         const std::string_view option = firstWord(line);
         if (!isWord(option, "Option"))
             continue;
         const std::string_view compare = secondWord(line);
         const std::string_view rest =
-            trimBlanks(trimBlanks(line.substr(option.size())).substr(compare.size()));
+            platform::trim(platform::trim(line.substr(option.size()), platform::SpacesAndTabs)
+                               .substr(compare.size()),
+                           platform::SpacesAndTabs);
         if (isWord(compare, "Compare") && isWord(firstWord(rest), "Database"))
             return true;
     }

@@ -3,6 +3,7 @@
 #include "host/providers/ExportParsers_p.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ std::vector<ExportedModule> parseFiles(std::vector<LoadedFile>& files, ExportFol
 }
 
 std::string unquote(std::string_view value) {
-    value = trimBlanks(value);
+    value = platform::trim(value, platform::SpacesAndTabs);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -257,7 +258,7 @@ std::string unquote(std::string_view value) {
 // A hexadecimal version part of a type library reference; 0 when it is not one.
 long hexNumber(std::string_view text) {
     long value = 0;
-    for (char c : trimBlanks(text)) {
+    for (char c : platform::trim(text, platform::SpacesAndTabs)) {
         const int digit = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
@@ -334,14 +335,15 @@ ProjectFileData readProjectFile(const Candidate& file, int codePage,
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string_view key = trimBlanks(line.substr(0, equals));
+        const std::string_view key =
+            platform::trim(line.substr(0, equals), platform::SpacesAndTabs);
         const std::string_view value = line.substr(equals + 1);
         if (key == "Name" && !cleanName(unquote(value)).empty()) {
             data.Project.Name = cleanName(unquote(value));
         } else if (key == "Description") {
             data.Project.Description = unquote(value);
         } else if (key == "Reference" && data.References.size() < MaxProjectReferences) {
-            if (auto reference = parseReference(trimBlanks(value)))
+            if (auto reference = parseReference(platform::trim(value, platform::SpacesAndTabs)))
                 data.References.push_back(std::move(*reference));
         }
     }

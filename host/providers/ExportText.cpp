@@ -2,6 +2,7 @@
 
 #include "host/providers/ModuleSource.h"
 #include "platform/CodePage.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 namespace quillon::host::providers::exporttext {
@@ -35,14 +36,15 @@ bool isVersionLine(std::string_view line) {
     const std::string_view word = firstWord(line);
     if (!isWord(word, "VERSION") || word.size() == line.size() || !isBlankChar(line[word.size()]))
         return false;
-    const std::string_view rest = trimBlanks(line.substr(word.size()));
+    const std::string_view rest = platform::trim(line.substr(word.size()), platform::SpacesAndTabs);
     return !rest.empty() && isDigit(rest[0]);
 }
 
 // Object = "{GUID}#2.0#0"; "MSCOMCTL.OCX", written by VB6 before a form's block.
 bool isObjectLine(std::string_view line) {
     const std::string_view word = firstWord(line);
-    return isWord(word, "Object") && trimBlanks(line.substr(word.size())).starts_with('=');
+    return isWord(word, "Object") &&
+           platform::trim(line.substr(word.size()), platform::SpacesAndTabs).starts_with('=');
 }
 
 bool opensHeaderBlock(std::string_view line) {
@@ -54,7 +56,7 @@ bool closesHeaderBlock(std::string_view line) {
     const std::string_view word = firstWord(line);
     if (!isWord(word, "End") && !isWord(word, "EndProperty"))
         return false;
-    const std::string_view rest = trimBlanks(line.substr(word.size()));
+    const std::string_view rest = platform::trim(line.substr(word.size()), platform::SpacesAndTabs);
     return rest.empty() || rest[0] == '\'';
 }
 
@@ -65,22 +67,24 @@ bool attributeTrue(std::string_view value) {
 // Attribute NAME = VALUE: the name and the value, a quoted value without its quotes and any
 // trailing comment dropped.
 void splitAttribute(std::string_view line, std::string_view& name, std::string_view& value) {
-    std::string_view rest =
-        trimBlanks(trimBlanks(line).substr(std::string_view("Attribute").size()));
+    std::string_view rest = platform::trim(
+        platform::trim(line, platform::SpacesAndTabs).substr(std::string_view("Attribute").size()),
+        platform::SpacesAndTabs);
     std::size_t end = 0;
     while (end < rest.size() && !isBlankChar(rest[end]) && rest[end] != '=')
         ++end;
     name = rest.substr(0, end);
     rest = rest.substr(end);
     const std::size_t equals = rest.find('=');
-    rest =
-        trimBlanks(equals == std::string_view::npos ? std::string_view() : rest.substr(equals + 1));
+    rest = platform::trim(equals == std::string_view::npos ? std::string_view()
+                                                           : rest.substr(equals + 1),
+                          platform::SpacesAndTabs);
     if (rest.starts_with('"')) {
         rest.remove_prefix(1);
         value = rest.substr(0, rest.find('"'));
         return;
     }
-    value = trimBlanks(rest.substr(0, rest.find('\'')));
+    value = platform::trim(rest.substr(0, rest.find('\'')), platform::SpacesAndTabs);
 }
 
 // Cuts UTF-8 text to at most limit bytes without splitting a character.
@@ -187,16 +191,8 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlankChar(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlankChar(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string_view firstWord(std::string_view line) {
-    line = trimBlanks(line);
+    line = platform::trim(line, platform::SpacesAndTabs);
     std::size_t end = 0;
     while (end < line.size() && isWordChar(line[end]))
         ++end;
@@ -208,7 +204,7 @@ bool isWord(std::string_view word, std::string_view keyword) {
 }
 
 bool isBlankLine(std::string_view line) {
-    return trimBlanks(line).empty();
+    return platform::trim(line, platform::SpacesAndTabs).empty();
 }
 
 long countLines(std::string_view text) {
@@ -226,13 +222,13 @@ EditorHeader findEditorHeader(std::string_view text) {
     std::string_view line;
     while (reader.next(line) && isBlankLine(line)) {
     }
-    if (!isVersionLine(trimBlanks(line)))
+    if (!isVersionLine(platform::trim(line, platform::SpacesAndTabs)))
         return header;
     header.Present = true;
     header.IsClass = platform::findIgnoreCase(line, " CLASS") != std::string_view::npos;
     header.CodeOffset = reader.position();
     while (reader.next(line)) {
-        line = trimBlanks(line);
+        line = platform::trim(line, platform::SpacesAndTabs);
         if (line.empty() || isObjectLine(line)) {
             header.CodeOffset = reader.position();
             continue;
@@ -242,7 +238,7 @@ EditorHeader findEditorHeader(std::string_view text) {
         const long openLine = reader.lineNumber();
         long depth = 1;
         while (depth > 0 && reader.next(line)) {
-            line = trimBlanks(line);
+            line = platform::trim(line, platform::SpacesAndTabs);
             if (opensHeaderBlock(line))
                 ++depth;
             else if (closesHeaderBlock(line))
@@ -286,7 +282,7 @@ ModuleAttributes readModuleAttributes(std::string_view code) {
 }
 
 std::string cleanName(std::string_view name) {
-    std::string clean(trimBlanks(name));
+    std::string clean(platform::trim(name, platform::SpacesAndTabs));
     for (char& c : clean) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '.' || u < 0x20 || u == 0x7F)
@@ -313,7 +309,7 @@ std::string extensionOf(std::string_view fileName) {
     const std::size_t dot = nameStart + base.size();
     if (dot >= fileName.size())
         return {};
-    return platform::toLowerAscii(fileName.substr(dot + 1));
+    return platform::asciiLower(fileName.substr(dot + 1));
 }
 
 } // namespace quillon::host::providers::exporttext

@@ -42,7 +42,6 @@ private:
     long m_number = 0;
 };
 
-std::string_view trimBlanks(std::string_view text);
 // The first word of a trimmed line: letters, digits and underscores.
 std::string_view firstWord(std::string_view line);
 bool isWord(std::string_view word, std::string_view keyword);

@@ -297,7 +297,7 @@ void ModuleSource::analyse(CommentOwnership rule) {
     for (std::uint32_t j = 0; j < m_procedures.size(); ++j) {
         const std::string& name = m_procedures[j].Name;
         if (platform::isAscii(name))
-            m_asciiNames[platform::toLowerAscii(name)].push_back(j);
+            m_asciiNames[platform::asciiLower(name)].push_back(j);
         else
             m_otherNames.push_back(j);
     }
@@ -317,7 +317,7 @@ const ProcedureRange* ModuleSource::find(std::string_view name, model::ProcKind 
     // An ASCII name may still equal a name in another script under case folding (the Kelvin
     // sign folds to "k"), so those are looked at too; the first in the module wins.
     std::uint32_t first = static_cast<std::uint32_t>(m_procedures.size());
-    if (const auto found = m_asciiNames.find(platform::toLowerAscii(name));
+    if (const auto found = m_asciiNames.find(platform::asciiLower(name));
         found != m_asciiNames.end())
         for (std::uint32_t j : found->second)
             if (j < first && matches(j))

@@ -3,6 +3,7 @@
 #include "host/providers/DocumentError.h"
 #include "host/providers/Parallel_p.h"
 #include "platform/CodePage.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -463,14 +464,6 @@ void writeModule(ByteWriter& out, const VbaModule& m, int cp) {
 
 // --- PROJECT stream --------------------------------------------------------------------------
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -530,15 +523,16 @@ ProjectStreamInfo parseProjectStream(std::string_view text, int codePage) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trimmed(text.substr(pos, end - pos));
+        const std::string_view line =
+            platform::trim(text.substr(pos, end - pos), platform::SpacesAndTabs);
         pos = end + 1;
         if (!line.empty() && line.front() == '[')
             break; // host extender and workspace sections follow the properties
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
             continue;
-        const std::string_view key = trimmed(line.substr(0, eq));
-        const std::string_view value = trimmed(line.substr(eq + 1));
+        const std::string_view key = platform::trim(line.substr(0, eq), platform::SpacesAndTabs);
+        const std::string_view value = platform::trim(line.substr(eq + 1), platform::SpacesAndTabs);
         int type = 0;
         if (key == "Document")
             type = model::vbext_ct_Document;
@@ -690,7 +684,9 @@ LibidParts parseLibid(std::string_view libid) {
         fields[i] = rest.substr(0, hash);
         rest = hash == std::string_view::npos ? std::string_view() : rest.substr(hash + 1);
     }
-    parts.Guid = std::string(trimmed(fields[0]));
+    // A libid without fields may end in a carriage return, which goes with the blanks.
+    parts.Guid = std::string(
+        platform::trimRight(platform::trimLeft(fields[0], platform::SpacesAndTabs), " \t\r"));
     const std::string_view version = fields[1];
     const std::size_t dot = version.find('.');
     const auto hexValue = [](std::string_view digits) {

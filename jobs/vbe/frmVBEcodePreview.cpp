@@ -11,17 +11,11 @@
 namespace quillon::jobs {
 namespace {
 
-class NullView final : public frmVBEcodePreview::View {
+class NullView final : public CodePreviewWindowView {
 public:
-    void show() override {}
     void setCloseCaption(const std::string&) override {}
     void setPrintEnabled(bool) override {}
 };
-
-frmVBEcodePreview::ViewFactory& viewFactory() {
-    static frmVBEcodePreview::ViewFactory factory;
-    return factory;
-}
 
 // Never destroyed at exit: the page flow and the run-time state may point into it while the
 // statics go away. releaseVBEcodePreview frees it.
@@ -31,10 +25,6 @@ frmVBEcodePreview*& instance() {
 }
 
 } // namespace
-
-void frmVBEcodePreview::setViewFactory(ViewFactory factory) {
-    viewFactory() = std::move(factory);
-}
 
 frmVBEcodePreview::frmVBEcodePreview() {
     m_surface.setControlName("vsPrinter");
@@ -54,11 +44,7 @@ frmVBEcodePreview::~frmVBEcodePreview() {
 void frmVBEcodePreview::Form_Load() {
     platform::ErrorTrace trace("frmVBEcodePreview", "Form_Load");
     trace.runVoid([&] {
-        m_view = viewFactory() ? viewFactory()(*this) : nullptr;
-        if (!m_view)
-            m_view = std::make_unique<NullView>();
-        m_loaded = true;
-        markLoaded();
+        loadView<NullView>();
         host::ShowCaption(*this);
         const options::clsOptions& options = options::sharedOptions();
         trace.Checkpoint("Set the zoom");
@@ -72,19 +58,6 @@ void frmVBEcodePreview::Form_Load() {
         m_view->setCloseCaption(m_closeCaption);
         m_view->setPrintEnabled(m_printEnabled);
     });
-}
-
-void frmVBEcodePreview::showModal(platform::Window*) {
-    showWindow();
-}
-
-void frmVBEcodePreview::showWindow() {
-    if (!m_loaded)
-        Form_Load();
-    if (!m_view)
-        return;
-    m_view->show();
-    m_shown = true;
 }
 
 bool frmVBEcodePreview::Form_QueryUnload(bool closedByUser) {
@@ -106,26 +79,13 @@ void frmVBEcodePreview::Form_Unload() {
 }
 
 void frmVBEcodePreview::unload() {
-    if (!m_loaded)
+    if (!isLoaded())
         return;
     Form_Unload();
-    if (m_view)
-        m_view->close();
-    m_view.reset();
-    m_shown = false;
-    m_loaded = false;
+    Form::unload();
     auto& pages = composition::compositionState().PreviewPages;
     if (pages[static_cast<std::size_t>(host::HostKind::VBE)] == this)
         composition::setPreviewPageView(host::HostKind::VBE, nullptr);
-    markUnloaded();
-}
-
-bool frmVBEcodePreview::isForeground() const {
-    return m_view && m_view->isActive();
-}
-
-bool frmVBEcodePreview::bringToForeground() {
-    return m_view ? m_view->raise() : true;
 }
 
 void frmVBEcodePreview::setCloseCaption(const std::string& caption) {

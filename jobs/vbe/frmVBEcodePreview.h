@@ -1,17 +1,17 @@
 #pragma once
 
+#include "codemodel/Member.h"
 #include "codemodel/MemberWorkTable.h"
 #include "composition/ProgressView.h"
 #include "composition/basPageFlow.h"
 #include "host/model/VBIDE.h"
 #include "jobs/IndexTree.h"
 #include "jobs/vbe/ComponentWorkList.h"
+#include "platform/Form.h"
 #include "platform/UserInterface.h"
-#include "platform/Window.h"
 #include "surface/PrintSurface.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,31 +44,25 @@ enum class JobOutcome { None, Refused, Completed, Failed };
 // A job ended this way stops without a report.
 inline constexpr int ErrPrintingAborted = -2147220991;
 
+// What the preview window shows.
+class CodePreviewWindowView : public platform::FormView {
+public:
+    virtual void setCloseCaption(const std::string& caption) = 0;
+    virtual void setPrintEnabled(bool enabled) = 0;
+    virtual void setMousePointer(platform::MousePointer pointer) { (void)pointer; }
+    // "3 of 12"; repaints the window.
+    virtual void setPageLabel(const std::string& text) { (void)text; }
+};
+
 // The preview window of Word, Excel and PowerPoint hosts, home of their print jobs: it holds the
 // print surface, runs a job for the print-what choice (print, preview or export), and keeps the
 // hidden work lists and the procedure index of the printers. Jobs run the same headless and in
-// the GUI; what the window shows goes through its view.
-class frmVBEcodePreview : public platform::Window,
+// the GUI; what the window shows goes through its view (the GUI installs one; without it nothing
+// is shown).
+class frmVBEcodePreview : public platform::Form<frmVBEcodePreview, CodePreviewWindowView>,
                           public composition::PreviewPageView,
                           private surface::SurfaceEvents {
 public:
-    class View {
-    public:
-        virtual ~View() = default;
-        virtual void show() = 0;
-        virtual bool raise() { return true; }
-        virtual bool isActive() const { return false; }
-        virtual void setCloseCaption(const std::string& caption) = 0;
-        virtual void setPrintEnabled(bool enabled) = 0;
-        virtual void setMousePointer(platform::MousePointer pointer) { (void)pointer; }
-        // "3 of 12"; repaints the window.
-        virtual void setPageLabel(const std::string& text) { (void)text; }
-        virtual void close() {}
-    };
-    using ViewFactory = std::function<std::unique_ptr<View>(frmVBEcodePreview&)>;
-    // The GUI installs its factory; without one nothing is shown.
-    static void setViewFactory(ViewFactory factory);
-
     inline static const std::string CloseCaptionIdle = "Close";
     inline static const std::string CloseCaptionRunning = "Cancel";
 
@@ -76,12 +70,9 @@ public:
     ~frmVBEcodePreview() override;
 
     std::string_view windowName() const override { return "frmVBEcodePreview"; }
-    void showModal(platform::Window* owner) override;
-    bool isShown() const override { return m_shown; }
+    void showModal(platform::Window* owner) override { Show(owner); }
     // Form_QueryUnload and Form_Unload: refused while a job runs.
     void unload() override;
-    bool isForeground() const override;
-    bool bringToForeground() override;
 
     // ---- The job ------------------------------------------------------------------------------
     // Runs one job for the option PrintWhat: an export when RunState::ExportFileName is set,
@@ -115,7 +106,8 @@ public:
                                const std::shared_ptr<host::model::VBComponent>& component,
                                const std::string& key);
     void PrintMember(const std::string& name, std::int32_t startLine, std::int32_t lineCount,
-                     std::int32_t bodyStartLine, int kind, const std::string& kindName, int scope);
+                     std::int32_t bodyStartLine, codemodel::MemberKind kind,
+                     const std::string& kindName, codemodel::MemberScope scope);
     void PrintDeclarations();
     void PrintProcedure();
     void PrintSelection();
@@ -150,7 +142,7 @@ public:
     void setPageLabel(const std::string& text) override;
 
 private:
-    void Form_Load();
+    void Form_Load() override;
     void Form_Unload();
     // The steps of PrintSourceCode.
     bool refuseWhileRunning(platform::ErrorTrace& trace);
@@ -167,7 +159,6 @@ private:
     void setCloseCaption(const std::string& caption);
     void setPrintEnabled(bool enabled);
     void setPointer(platform::MousePointer pointer);
-    void showWindow();
 
     // Printer helpers.
     void printFormPicture(const host::model::VBProject& project,
@@ -175,10 +166,11 @@ private:
     void writeRtfPageHeader();
     void recordComponentNode(const host::model::VBProject& project,
                              const host::model::VBComponent& component);
-    void recordMember(const std::string& name, std::int32_t startLine, int kind,
-                      const std::string& kindName, int scope);
+    void recordMember(const std::string& name, std::int32_t startLine, codemodel::MemberKind kind,
+                      const std::string& kindName, codemodel::MemberScope scope);
     void printMemberLines(const host::model::ModuleCode& module, std::int32_t startLine,
-                          std::int32_t lineCount, std::int32_t bodyStartLine, int kind);
+                          std::int32_t lineCount, std::int32_t bodyStartLine,
+                          codemodel::MemberKind kind);
 
     // Project details helpers.
     void printDetails(const host::model::VBProject& project, composition::clsGrid& grid);
@@ -191,7 +183,6 @@ private:
     void BeforeUserPage(int page) override;
     void AfterUserPage() override;
 
-    std::unique_ptr<View> m_view;
     surface::PrintSurface m_surface;
     composition::PageFlowEvents m_pageFlow{this};
     ComponentWorkList m_components;
@@ -208,8 +199,6 @@ private:
     // The problems told when the job began (platform::problemsTold).
     std::uint64_t m_problemsAtStart = 0;
     bool m_preview = false;
-    bool m_loaded = false;
-    bool m_shown = false;
     bool m_savesOptions = true;
 };
 

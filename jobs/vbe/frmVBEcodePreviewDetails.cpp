@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
+#include "platform/TextRoutines.h"
 
 #include <array>
 #include <utility>
@@ -54,13 +55,6 @@ template <class Read> std::string readOr(Read&& read, const std::string& fallbac
     }
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string referenceType(int type) {
     if (type == host::model::vbext_rk_TypeLib)
         return "TypeLib";
@@ -76,7 +70,7 @@ void frmVBEcodePreview::PrintProjectInformation() {
     trace.runVoid([&] {
         try {
             RunState& run = host::runState();
-            run.HeaderFooterSection = host::SectionProjectInformation;
+            run.HeaderFooterSection = host::HeaderFooterSection::ProjectInformation;
             // The page began as a page of code; its header names the details instead.
             composition::PrintPageHeaderFooter();
             run.CurrentProject = run.HostVBE->ActiveVBProject();
@@ -176,7 +170,9 @@ void frmVBEcodePreview::printReferences(const VBProject& project, composition::c
                              "")});
         grid.AddColumns({"", "Description", readOr([&] { return reference->Description(); }, "")});
         grid.AddColumns({"", "Full Path", readOr([&] { return reference->FullPath(); }, "")});
-        grid.AddColumns({"", "GUID", readOr([&] { return trimmed(reference->Guid()); }, "")});
+        grid.AddColumns(
+            {"", "GUID",
+             readOr([&] { return std::string(platform::trim(reference->Guid())); }, "")});
         grid.PrintGrid(TableFont, TableIndent);
         host::runState().AtFreshPage = false;
 

@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/EventPump.h"
+#include "platform/TextRoutines.h"
 
 #include <charconv>
 #include <cmath>
@@ -64,13 +65,6 @@ std::string rightAligned(std::string text, std::size_t width) {
     return text;
 }
 
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::uint32_t elementColor(const options::clsFont& font) {
     return options::sharedOptions().ColorMode == 1 ? composition::Black
                                                    : static_cast<std::uint32_t>(font.Color);
@@ -99,7 +93,7 @@ void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
         if (run.CancelRequested || m_index.empty())
             return;
         run.CurrentProject = projectNamed(ProjectName);
-        run.HeaderFooterSection = host::SectionProcedureXref;
+        run.HeaderFooterSection = host::HeaderFooterSection::ProcedureXref;
         const int columns = m_surface.Columns();
 
         frmIndexProgress& indexProgress = indexProgressWindow();
@@ -224,7 +218,7 @@ std::string frmVBEcodePreview::AddToIndex(std::string_view name, int definitionP
     platform::ErrorTrace trace("frmVBEcodePreview", "AddToIndex");
     return trace.run([&] {
         platform::pumpEvents();
-        const std::string wanted = trimmed(name);
+        const std::string wanted(platform::trim(name));
         std::string pages;
         // One search per page the name stands on: the surface finds it in its index of words.
         for (int page = 0; !cancelled();) {
@@ -249,7 +243,7 @@ void frmVBEcodePreview::PrintTOC() {
             return;
         m_surface.setColumns(1);
         composition::DefineAllStyles();
-        run.HeaderFooterSection = host::SectionTableOfContents;
+        run.HeaderFooterSection = host::HeaderFooterSection::TableOfContents;
         long counter = 1;
 
         frmIndexProgress& indexProgress = indexProgressWindow();

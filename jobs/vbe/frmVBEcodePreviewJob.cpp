@@ -17,6 +17,7 @@
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/TextRoutines.h"
 #include "selection/CustomSelection.h"
 #include "surface/PdfWriter.h"
 
@@ -89,13 +90,6 @@ bool isBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool hasCode(const std::shared_ptr<host::model::CodeModule>& module) {
     return codemodel::HasCode(module.get());
 }
@@ -109,7 +103,7 @@ void frmVBEcodePreview::PrintSourceCode(bool preview) {
     m_problemsAtStart = platform::problemsTold();
     const bool completed = trace.runVoid([&] {
         try {
-            if (!m_loaded)
+            if (!isLoaded())
                 Form_Load();
             if (refuseWhileRunning(trace) || !checkHost(preview, trace))
                 return;
@@ -232,12 +226,11 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace
 
 bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     RunState& run = host::runState();
-    const options::clsOptions& options = options::sharedOptions();
     setPrintEnabled(false);
     run.CancelRequested = false;
     m_preview = preview;
     run.AtFreshPage = true;
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     setCloseCaption(CloseCaptionRunning);
     run.TocEntries.clear();
     trace.Checkpoint("initialize Printer");
@@ -250,22 +243,23 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
         m_surface.setProgressText("Now Exporting Page %d to " + file);
         m_surface.setExportFile(file);
         // PDF is made from the finished document; the surface writes nothing itself then.
-        m_surface.setExportFormat(static_cast<surface::ExportFormat>(options.ExportFormat));
-        if (exporting::isPagedHtml(options.ExportFormat)) {
+        const surface::ExportFormat format = composition::exportFormatOption();
+        m_surface.setExportFormat(format);
+        if (exporting::isPagedHtml(format)) {
             m_surface.setHtmlPaging(1);
             m_surface.setNavigationTemplate(0, HtmlNavigationBar);
             m_surface.setNavigationTemplate(1, "<br><br>" + m_surface.NavigationTemplate(0));
         }
         m_surface.setProgressWindow(true);
         m_surface.setPreview(true);
-        showWindow();
+        Show(nullptr);
         bringToForeground();
         host::ForceForeground(*this);
     } else {
         // A document made after an export must not write that file again.
         m_surface.setExportFile({});
         if (run.CurrentOperation == Operation::Previewing) {
-            showWindow();
+            Show(nullptr);
             m_surface.setPreview(true);
         } else {
             trace.Checkpoint("Ask for the printer");
@@ -358,9 +352,9 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 
     convertToPdf();
     const options::clsOptions& options = options::sharedOptions();
-    if (!trimmed(run.ExportFileName).empty() && options.ViewExportedFile) {
+    if (!platform::trim(run.ExportFileName).empty() && options.ViewExportedFile) {
         trace.Checkpoint("View the exported file");
-        exporting::ViewExportedFile(run.ExportFileName, options.ExportFormat);
+        exporting::ViewExportedFile(run.ExportFileName, composition::exportFormatOption());
     }
     m_outcome = JobOutcome::Completed;
     backToIdle();
@@ -369,7 +363,8 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
 void frmVBEcodePreview::convertToPdf() {
     RunState& run = host::runState();
     if (run.CurrentOperation != Operation::Exporting || run.ExportFileName.empty() ||
-        options::sharedOptions().ExportFormat != exporting::ExportPdf || m_surface.PageCount() < 1)
+        composition::exportFormatOption() != surface::ExportFormat::Pdf ||
+        m_surface.PageCount() < 1)
         return;
     const std::string file = run.ExportFileName;
     try {

@@ -29,6 +29,8 @@
 namespace quillon::jobs {
 namespace {
 
+using codemodel::MemberKind;
+using codemodel::MemberScope;
 using host::RunState;
 using host::model::VBComponent;
 using host::model::VBProject;
@@ -44,8 +46,19 @@ bool neverPrinted(int componentType) {
            componentType == ComponentTypeRelatedDocument;
 }
 
-bool isProcedure(int kind) {
-    return (kind >= 1 && kind <= 3) || kind == 254 || kind == 255;
+bool isProcedure(MemberKind kind) {
+    switch (kind) {
+    case MemberKind::PropertyLet:
+    case MemberKind::PropertySet:
+    case MemberKind::PropertyGet:
+    case MemberKind::Function:
+    case MemberKind::Sub:
+        return true;
+    case MemberKind::Declarations:
+    case MemberKind::Proc:
+        break;
+    }
+    return false;
 }
 
 bool cancelled() {
@@ -64,22 +77,8 @@ public:
     PointerGuard& operator=(const PointerGuard&) = delete;
 };
 
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool continues(std::string_view text) {
     return text.size() >= 2 && text.substr(text.size() - 2) == " _";
-}
-
-std::string_view trimmedView(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Lines of a module: Lines are views into Text.
@@ -125,14 +124,14 @@ public:
     std::string_view at(std::size_t i) {
         if (i < m_end)
             return {};
-        const std::string_view text = trimmedView(m_lines[i]);
+        const std::string_view text = platform::trim(m_lines[i]);
         m_end = i + 1;
         if (!continues(text) || m_end >= m_lines.size())
             return text;
         m_joined.assign(text);
         for (; continues(m_joined) && m_end < m_lines.size(); ++m_end) {
             m_joined.pop_back();
-            m_joined += trimmedView(m_lines[m_end]);
+            m_joined += platform::trim(m_lines[m_end]);
         }
         return m_joined;
     }
@@ -316,7 +315,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
     const PointerGuard pointer(false);
     trace.runVoid([&] {
         RunState& run = host::runState();
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         if (!project) {
             showSystemModal(NoCurrentProject);
             return;
@@ -384,7 +383,7 @@ void frmVBEcodePreview::printFormPicture(const VBProject& project, const VBCompo
     const bool form = type == 3 || type == 5 || type == 6 || type == 100;
     if (!form || !options.bmIncludeFormBitmaps)
         return;
-    std::string folder = trimmed(options.bmDirectory);
+    std::string folder(platform::trim(options.bmDirectory));
     if (folder.empty())
         folder = platform::ParseFileName(project.Filename(), platform::FilePart::DriveFolder);
     else if (folder.back() != '/' && folder.back() != '\\')
@@ -432,8 +431,9 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
         for (const codemodel::MemberRow& row : rows) {
             AdvanceProgress(progress.pbrComponent, ++step);
             drawer.UnstackAll();
-            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine, row.Kind,
-                        row.KindName, row.Scope);
+            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
+                        static_cast<MemberKind>(row.Kind), row.KindName,
+                        static_cast<MemberScope>(row.Scope));
             drawer.UnstackAll();
             if (cancelled())
                 break;
@@ -445,7 +445,7 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
 // The project's node (added once) and the component's node of the index tree; errors ignored.
 void frmVBEcodePreview::recordComponentNode(const VBProject& project,
                                             const VBComponent& component) {
-    try {
+    platform::ignoringErrors([&] {
         const std::string projectKey = project.Name();
         const int page = m_surface.CurrentPage();
         if (!m_index.find(projectKey))
@@ -454,15 +454,15 @@ void frmVBEcodePreview::recordComponentNode(const VBProject& project,
         m_index.add(projectKey, projectKey + "\t" + component.Name(), component.Name(),
                     nodeTag("Component", -1, std::to_string(component.Type()), -1, page,
                             m_surface.CurrentLine()));
-    } catch (...) {
-    }
+    });
 }
 
 // The member's table-of-contents entry and, while an index is printed, its node of the index
 // tree; errors ignored. The contents list members whatever the index option says.
-void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine, int kind,
-                                     const std::string& kindName, int scope) {
-    try {
+void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine,
+                                     MemberKind kind, const std::string& kindName,
+                                     MemberScope scope) {
+    platform::ignoringErrors([&] {
         RunState& run = host::runState();
         const std::string project = nameOf(run.CurrentProject);
         const std::string component = nameOf(run.CurrentComponent);
@@ -473,14 +473,15 @@ void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t start
             return;
         const std::string componentKey = project + "\t" + component;
         m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
-                    nodeTag("Member", kind, kindName, scope, page, startLine));
-    } catch (...) {
-    }
+                    nodeTag("Member", static_cast<int>(kind), kindName, static_cast<int>(scope),
+                            page, startLine));
+    });
 }
 
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
-                                    std::int32_t lineCount, std::int32_t bodyStartLine, int kind,
-                                    const std::string& kindName, int scope) {
+                                    std::int32_t lineCount, std::int32_t bodyStartLine,
+                                    MemberKind kind, const std::string& kindName,
+                                    MemberScope scope) {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
     trace.runVoid([&] {
         RunState& run = host::runState();
@@ -497,7 +498,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
         }
         if (options.ResetLineNumbersOn == 3)
             run.LineCounter = 1;
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         frmProgress& progress = progressWindow();
         StartProgress(progress.pbrMember, lineCount);
         composition::UpdateStatusMember(name);
@@ -508,7 +509,7 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
             recordMember(name, startLine, kind, kindName, scope);
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
-        if ((isProcedure(kind) && !cancelled()) || kind == -1)
+        if ((isProcedure(kind) && !cancelled()) || kind == MemberKind::Declarations)
             composition::DrawProcSeparatorLine();
         HideProgress(progress.pbrMember);
         composition::connectionDrawer().UnstackAll();
@@ -520,8 +521,8 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
 // starts there.
 void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
                                          std::int32_t startLine, std::int32_t lineCount,
-                                         std::int32_t bodyStartLine, int kind) {
-    if (!isProcedure(kind) && kind != -1)
+                                         std::int32_t bodyStartLine, MemberKind kind) {
+    if (!isProcedure(kind) && kind != MemberKind::Declarations)
         return;
     ModuleLines source;
     moduleLines(module, startLine, lineCount, source);
@@ -559,7 +560,7 @@ void frmVBEcodePreview::PrintDeclarations() {
     trace.runVoid([&] {
         RunState& run = host::runState();
         run.CurrentProject = run.HostVBE->ActiveVBProject();
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         if (!run.CurrentProject) {
             showSystemModal(NoCurrentProject);
             return;
@@ -588,7 +589,7 @@ void frmVBEcodePreview::PrintProcedure() {
         RunState& run = host::runState();
         host::model::ProcKind kind = host::model::ProcKind::Proc;
         const std::string name = GetCurrentProcedureName(kind, run.CurrentCodeModule);
-        if (trimmed(name).empty()) {
+        if (platform::trim(name).empty()) {
             showWarning("There is no current procedure to print.\r\rDisplay the code window and "
                         "ensure that the cursor\ris in the procedure to be printed.");
             return;
@@ -601,11 +602,12 @@ void frmVBEcodePreview::PrintProcedure() {
         if (!codemodel::GetProcDetails(run.CurrentCodeModule.get(), name, kind, details))
             return;
         composition::PrepareNewPage();
-        int memberKind = static_cast<int>(kind);
-        if (kind == host::model::ProcKind::Proc)
-            memberKind = static_cast<int>(codemodel::GetProcKind(details.Text));
+        // The host's procedure kinds are the first member kinds; a plain procedure is told apart.
+        const MemberKind memberKind = kind == host::model::ProcKind::Proc
+                                          ? codemodel::GetProcKind(details.Text)
+                                          : static_cast<MemberKind>(kind);
         PrintMember(name, details.StartLine, details.LineCount, details.BodyStartLine, memberKind,
-                    {}, -1);
+                    {}, MemberScope::None);
     });
 }
 

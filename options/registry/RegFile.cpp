@@ -2,6 +2,7 @@
 
 #include "options/registry/HiveStore.h"
 #include "options/registry/Registry.h"
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -198,19 +199,11 @@ private:
     std::string m_keyPath;
 };
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 bool Parser::run() {
     bool headerSeen = false;
     for (; m_index < m_lines.size(); ++m_index) {
         m_lineNumber = static_cast<int>(m_index) + 1;
-        const std::string_view line = trimmed(m_lines[m_index]);
+        const std::string_view line = platform::trim(m_lines[m_index], platform::SpacesAndTabs);
         if (line.empty() || line.front() == ';')
             continue;
         if (!headerSeen) {
@@ -292,10 +285,10 @@ bool Parser::valueLine(std::string_view line) {
     } else {
         return fail("expected a key in brackets, a quoted value name or '@'");
     }
-    std::string_view rest = trimmed(line.substr(at));
+    std::string_view rest = platform::trim(line.substr(at), platform::SpacesAndTabs);
     if (rest.empty() || rest.front() != '=')
         return fail("expected '=' after the value name");
-    rest = trimmed(rest.substr(1));
+    rest = platform::trim(rest.substr(1), platform::SpacesAndTabs);
     if (!readData(rest, entry))
         return false;
     m_entries.push_back(std::move(entry));
@@ -332,7 +325,7 @@ bool Parser::readData(std::string_view rest, RegFileEntry& entry) {
         std::string text;
         if (!readQuoted(rest, at, text))
             return false;
-        if (!trimmed(rest.substr(at)).empty())
+        if (!platform::trim(rest.substr(at), platform::SpacesAndTabs).empty())
             return fail("unexpected text after the closing quote");
         entry.Type = REG_SZ;
         entry.Data.assign(text.begin(), text.end());
@@ -340,7 +333,7 @@ bool Parser::readData(std::string_view rest, RegFileEntry& entry) {
     }
     if (rest.rfind("dword:", 0) == 0) {
         std::uint32_t number = 0;
-        if (!hexDigits(trimmed(rest.substr(6)), number))
+        if (!hexDigits(platform::trim(rest.substr(6), platform::SpacesAndTabs), number))
             return fail("dword: must be followed by one to eight hexadecimal digits");
         entry.Type = REG_DWORD;
         entry.Data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
@@ -376,15 +369,17 @@ bool Parser::readData(std::string_view rest, RegFileEntry& entry) {
 }
 
 bool Parser::readHex(std::string_view rest, Bytes& data) {
-    std::string_view segment = trimmed(rest);
+    std::string_view segment = platform::trim(rest, platform::SpacesAndTabs);
     for (;;) {
         // A backslash at the end of a line continues the list on the next line.
         const bool continues = !segment.empty() && segment.back() == '\\';
         if (continues)
-            segment = trimmed(segment.substr(0, segment.size() - 1));
+            segment =
+                platform::trim(segment.substr(0, segment.size() - 1), platform::SpacesAndTabs);
         for (std::size_t start = 0; !segment.empty() && start <= segment.size();) {
             const std::size_t comma = std::min(segment.find(',', start), segment.size());
-            const std::string_view item = trimmed(segment.substr(start, comma - start));
+            const std::string_view item =
+                platform::trim(segment.substr(start, comma - start), platform::SpacesAndTabs);
             if (item.empty() && comma == segment.size() && continues)
                 break;
             std::uint32_t byte = 0;
@@ -400,7 +395,7 @@ bool Parser::readHex(std::string_view rest, Bytes& data) {
             return fail("the hex data continue past the end of the file");
         ++m_index;
         m_lineNumber = static_cast<int>(m_index) + 1;
-        segment = trimmed(m_lines[m_index]);
+        segment = platform::trim(m_lines[m_index], platform::SpacesAndTabs);
     }
 }
 

@@ -6,29 +6,10 @@
 #include "platform/Error.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 
 namespace quillon::options::registry {
 
 namespace {
-
-constexpr int ErrOutOfMemory = 7;
-
-// The run-time error number and description of the exception being handled.
-std::pair<int, std::string> currentError() {
-    try {
-        throw;
-    } catch (const Error& e) {
-        return {e.number(), e.what()};
-    } catch (const std::bad_alloc&) {
-        return {ErrOutOfMemory, "Out of memory"};
-    } catch (const std::exception& e) {
-        return {0, e.what()};
-    } catch (...) {
-        return {0, "Unknown error"};
-    }
-}
 
 std::string toText(const Bytes& data) {
     return std::string(data.begin(), data.end());
@@ -139,7 +120,7 @@ bool Regtools::UpdateKey(const std::string& KeyRoot, const std::string& KeyName,
         return written == RegistryResult::Success;
     } catch (...) {
         key.close();
-        raiseRegistryError(currentError().first, "UpdateKey-01/");
+        raiseRegistryError(currentError().Number, "UpdateKey-01/");
         return false;
     }
 }
@@ -181,7 +162,7 @@ bool Regtools::DeleteKey(const std::string& KeyRoot, const std::string& SubKey,
                 theRegistry().deleteKey(root, *entry) == RegistryResult::Success && allDeleted;
         return allDeleted;
     } catch (...) {
-        raiseRegistryError(currentError().first, "DeleteKey-01/");
+        raiseRegistryError(currentError().Number, "DeleteKey-01/");
         return false;
     }
 }
@@ -217,7 +198,7 @@ bool Regtools::GetNextValue(const std::string& hive, const std::string& key, std
         return true;
     } catch (...) {
         opened.close();
-        raiseRegistryError(currentError().first, "GetNextValue-01/");
+        raiseRegistryError(currentError().Number, "GetNextValue-01/");
         return false;
     }
 }
@@ -235,7 +216,7 @@ bool Regtools::ApplicationKeys(const std::string& Keyboot, const std::string& Ke
         }
         return any;
     } catch (...) {
-        raiseRegistryError(currentError().first, "ApplicationKeys-06/");
+        raiseRegistryError(currentError().Number, "ApplicationKeys-06/");
         return false;
     }
 }
@@ -319,7 +300,7 @@ std::string Regtools::ConvertValueData(const Bytes& data, bool& ok, ValueType ty
         return {};
     } catch (...) {
         ok = false;
-        raiseRegistryError(currentError().first, "Regtools-06/");
+        raiseRegistryError(currentError().Number, "Regtools-06/");
         return {};
     }
 }

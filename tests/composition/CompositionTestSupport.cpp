@@ -30,7 +30,7 @@ void CompositionTest::startJob() {
     host::RunState& run = host::runState();
     run.LineCounter = 1;
     run.AtFreshPage = true;
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     ASSERT_TRUE(surface.StartDoc());
     ASSERT_TRUE(composition::DefineAllStyles());
     composition::PrepareNewPage();

@@ -38,11 +38,11 @@ protected:
         host::RunState& run = host::runState();
         run.LineCounter = 1;
         run.AtFreshPage = true;
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         ASSERT_TRUE(surface.StartDoc());
         ASSERT_TRUE(PrintCverSheet());
         ASSERT_TRUE(DefineAllStyles());
-        run.HeaderFooterSection = host::SectionSourceCode;
+        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
         PrepareNewPage();
         printLines({"x = 1"});
         ASSERT_TRUE(surface.EndDoc());

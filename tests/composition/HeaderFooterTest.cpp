@@ -80,18 +80,18 @@ TEST_F(CompositionTest, theComponentMacroFollowsTheKindOfPage) {
     startJob();
     host::RunState& run = host::runState();
     const struct {
-        int Section;
+        host::HeaderFooterSection Section;
         const char* Value;
-    } cases[] = {{host::SectionSourceCode, "modLedger"},
-                 {host::SectionProcedureXref, "Procedure Index"},
-                 {host::SectionProjectInformation, "Project Information"},
-                 {host::SectionTableOfContents, ""},
-                 {host::SectionCoverSheet, ""}};
+    } cases[] = {{host::HeaderFooterSection::SourceCode, "modLedger"},
+                 {host::HeaderFooterSection::ProcedureXref, "Procedure Index"},
+                 {host::HeaderFooterSection::ProjectInformation, "Project Information"},
+                 {host::HeaderFooterSection::TableOfContents, ""},
+                 {host::HeaderFooterSection::CoverSheet, ""}};
     for (const auto& c : cases) {
         run.HeaderFooterSection = c.Section;
-        EXPECT_EQ(GetMacroValue("{Component Name}"), c.Value) << c.Section;
+        EXPECT_EQ(GetMacroValue("{Component Name}"), c.Value) << static_cast<int>(c.Section);
     }
-    run.HeaderFooterSection = host::SectionSourceCode;
+    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     run.CurrentComponent.reset();
     run.CurrentProject.reset();
     EXPECT_EQ(GetMacroValue("{Component Name}"), "Not known");
@@ -100,7 +100,8 @@ TEST_F(CompositionTest, theComponentMacroFollowsTheKindOfPage) {
 
 TEST_F(CompositionTest, coverAndContentsPagesHaveNoHeaderOrFooter) {
     startJob();
-    for (int section : {host::SectionCoverSheet, host::SectionTableOfContents}) {
+    for (host::HeaderFooterSection section :
+         {host::HeaderFooterSection::CoverSheet, host::HeaderFooterSection::TableOfContents}) {
         surface.setHeader("old");
         surface.setFooter("old");
         host::runState().HeaderFooterSection = section;

@@ -168,7 +168,7 @@ TEST_F(CompositionTest, keepingProcedureLinesTogetherBreaksOnlyAUsedPageThatIsTo
 TEST_F(CompositionTest, preparingAPageSetsItsHeaderAndIsIgnoredWhileItRuns) {
     startJob();
     printLines({"x = 1"});
-    host::runState().HeaderFooterSection = host::SectionProcedureXref;
+    host::runState().HeaderFooterSection = host::HeaderFooterSection::ProcedureXref;
     compositionState().PageStartBusy = true;
     PrepareNewPage();
     EXPECT_EQ(surface.PageCount(), 1);

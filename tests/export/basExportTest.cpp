@@ -16,11 +16,11 @@ namespace {
 
 class FakeOpener : public DesktopOpener {
 public:
-    int result = OpenSucceeded;
+    OpenResult result = OpenResult::Succeeded;
     std::vector<std::string> opened;
     std::vector<std::pair<std::string, std::string>> openedWith;
 
-    int open(const std::string& path) override {
+    OpenResult open(const std::string& path) override {
         opened.push_back(path);
         return result;
     }
@@ -59,19 +59,19 @@ protected:
 
 TEST_F(ViewExportedFileTest, pagedHtmlOpensTheFirstPageWhenItExists) {
     const std::string path = (m_folder.path() / "code.html").string();
-    ViewExportedFile(path, ExportHtmlPaged);
+    ViewExportedFile(path, ExportFormat::HtmlPaged);
     const std::string first = file("code1.html");
-    ViewExportedFile(path, ExportHtmlPagedVisible);
-    ViewExportedFile(path, ExportHtmlPlain);
+    ViewExportedFile(path, ExportFormat::HtmlPagedNavigation);
+    ViewExportedFile(path, ExportFormat::HtmlPlain);
     EXPECT_EQ(m_opener.opened, (std::vector<std::string>{path, first, path}));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
-    m_opener.result = OpenFileNotFound;
-    ViewExportedFile(file("code.rtf"), ExportRtf);
-    m_opener.result = 17;
-    ViewExportedFile(file("code.rtf"), ExportRtf);
+    m_opener.result = OpenResult::FileNotFound;
+    ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
+    m_opener.result = static_cast<OpenResult>(17);
+    ViewExportedFile(file("code.rtf"), ExportFormat::Rtf);
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "Failure to open the exported file. File not found",
                               "Failure to open the exported file. An error occurred occurred "
@@ -79,20 +79,20 @@ TEST_F(ViewExportedFileTest, failuresAreShownWithTheirMessage) {
 }
 
 TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
-    m_opener.result = OpenNoAssociation;
+    m_opener.result = OpenResult::NoAssociation;
     const std::string pdf = file("code.pdf");
 
     m_ui->presetAnswer(platform::MessageResult::No);
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     EXPECT_TRUE(m_opener.openedWith.empty());
 
     m_ui->presetAnswer(platform::MessageResult::Yes);
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     EXPECT_TRUE(m_opener.openedWith.empty()) << "cancelling the chooser opens nothing";
 
     m_ui->presetAnswer(platform::MessageResult::Yes);
     m_ui->presetProgram("/usr/bin/evince; rm -rf ~");
-    ViewExportedFile(pdf, ExportPdf);
+    ViewExportedFile(pdf, ExportFormat::Pdf);
     ASSERT_EQ(m_opener.openedWith.size(), 1u);
     EXPECT_EQ(m_opener.openedWith[0].first, "/usr/bin/evince; rm -rf ~");
     EXPECT_EQ(m_opener.openedWith[0].second, pdf);
@@ -103,25 +103,26 @@ TEST_F(ViewExportedFileTest, withoutAnApplicationTheUserMayPickOne) {
 }
 
 TEST(OpenResultMessage, mapsTheShellResults) {
-    EXPECT_EQ(openResultMessage(0), "Out of memory");
-    EXPECT_EQ(openResultMessage(3), "Path not found");
-    EXPECT_EQ(openResultMessage(5), "Path/file access error");
-    EXPECT_EQ(openResultMessage(26), "A sharing violation occurred.");
-    EXPECT_EQ(openResultMessage(31), "");
-    EXPECT_EQ(openResultMessage(42), "");
+    EXPECT_EQ(openResultMessage(OpenResult::OutOfMemory), "Out of memory");
+    EXPECT_EQ(openResultMessage(OpenResult::PathNotFound), "Path not found");
+    EXPECT_EQ(openResultMessage(OpenResult::AccessDenied), "Path/file access error");
+    EXPECT_EQ(openResultMessage(OpenResult::SharingViolation), "A sharing violation occurred.");
+    EXPECT_EQ(openResultMessage(OpenResult::NoAssociation), "");
+    EXPECT_EQ(openResultMessage(static_cast<OpenResult>(42)), "");
 }
 
 TEST(XdgOpener, tellsMissingFilesAndFoldersApartWithoutStartingAnything) {
     XdgOpener opener;
     const fs::path folder = fs::temp_directory_path();
-    EXPECT_EQ(opener.open((folder / "quillon-no-such-file.pdf").string()), OpenFileNotFound);
-    EXPECT_EQ(opener.open("/no/such/folder/code.pdf"), OpenPathNotFound);
+    EXPECT_EQ(opener.open((folder / "quillon-no-such-file.pdf").string()),
+              OpenResult::FileNotFound);
+    EXPECT_EQ(opener.open("/no/such/folder/code.pdf"), OpenResult::PathNotFound);
 }
 
 TEST(ExportNames, pagedHtmlPagesAndExtensions) {
     EXPECT_EQ(pagedHtmlFileName("/out/code.html", 1), "/out/code1.html");
     EXPECT_EQ(pagedHtmlFileName("/out/code.html", 12), "/out/code12.html");
-    EXPECT_EQ(exportExtension(ExportRtf), "rtf");
-    EXPECT_EQ(exportExtension(ExportPdf), "pdf");
-    EXPECT_EQ(exportExtension(ExportHtmlPlain), "html");
+    EXPECT_EQ(exportExtension(ExportFormat::Rtf), "rtf");
+    EXPECT_EQ(exportExtension(ExportFormat::Pdf), "pdf");
+    EXPECT_EQ(exportExtension(ExportFormat::HtmlPlain), "html");
 }

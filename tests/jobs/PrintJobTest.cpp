@@ -387,9 +387,9 @@ TEST_F(PrintJob, closingTheWindowDuringAJobIsRefusedWithAWarning) {
 
 class CountingOpener : public exporting::DesktopOpener {
 public:
-    int open(const std::string& path) override {
+    exporting::OpenResult open(const std::string& path) override {
         Opened.push_back(path);
-        return exporting::OpenSucceeded;
+        return exporting::OpenResult::Succeeded;
     }
     bool openWith(const std::string&, const std::string&) override { return false; }
     std::vector<std::string> Opened;

@@ -12,6 +12,9 @@ TEST(CodePage, decodesTheCodePagesDocumentsUse) {
     EXPECT_EQ(decodeCodePage("\x82\xA0", 932), "あ");
     EXPECT_EQ(decodeCodePage("abc", 0), "abc");
     EXPECT_EQ(decodeCodePage("caf\xC3\xA9", 65001), "café");
+    EXPECT_EQ(decodeCodePage("\xB1", 28592), "ą");
+    EXPECT_EQ(decodeCodePage("\x88\x61", 1361), "가");
+    EXPECT_EQ(decodeCodePage("\xA8", 855), "е");
 }
 
 TEST(CodePage, marksUndefinedBytesInsteadOfDroppingThem) {
@@ -25,6 +28,8 @@ TEST(CodePage, encodesOrRefuses) {
     EXPECT_EQ(encodeCodePage("Привет", 1251),
               std::optional<std::string>("\xCF\xF0\xE8\xE2\xE5\xF2"));
     EXPECT_EQ(encodeCodePage("Привет", 1252), std::nullopt);
+    EXPECT_EQ(encodeCodePage("café", 99999), std::optional<std::string>("caf\xE9"));
     EXPECT_TRUE(isKnownCodePage(1252));
+    EXPECT_TRUE(isKnownCodePage(855));
     EXPECT_FALSE(isKnownCodePage(99999));
 }

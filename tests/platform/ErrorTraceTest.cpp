@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -67,4 +68,47 @@ TEST_F(ErrorTraceTest, recoverableReportsKeepTheirSeverity) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].Severity, SeverityRecoverable);
     EXPECT_EQ(reports[0].Step, "Read the node tag");
+}
+
+TEST_F(ErrorTraceTest, exceptionsBecomeRunTimeErrorsAlikeEverywhere) {
+    const auto translated = [](auto raise) {
+        try {
+            raise();
+        } catch (...) {
+            return currentError();
+        }
+        return ErrorInfo{};
+    };
+    const struct {
+        ErrorInfo Error;
+        int Number;
+        const char* Description;
+    } cases[] = {
+        {translated([] { raiseError(ErrPathNotFound, "Path not found"); }), 76, "Path not found"},
+        {translated([] { throw std::bad_alloc(); }), ErrOutOfMemory, "Out of memory"},
+        {translated([] { throw std::out_of_range("vector index"); }), 0, "vector index"},
+        {translated([] { throw 42; }), 0, "Unknown error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Error.Number, c.Number) << c.Description;
+        EXPECT_EQ(c.Error.Description, c.Description);
+    }
+    // The trace reports running out of memory with the same number.
+    ErrorTrace trace("basMemory", "Grow");
+    trace.runVoid([] { throw std::bad_alloc(); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Number, ErrOutOfMemory);
+    EXPECT_EQ(reports[0].Description, "Out of memory");
+}
+
+TEST_F(ErrorTraceTest, ignoredErrorsAreNotReportedAndTheNextStepRuns) {
+    std::vector<int> steps;
+    ignoringErrors([&] {
+        steps.push_back(1);
+        raiseError(ErrFileAccess, "Path/file access error");
+    });
+    ignoringErrors([&] { throw std::runtime_error("gone"); });
+    ignoringErrors([&] { steps.push_back(2); });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(reports.empty());
 }

@@ -75,9 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"colonInsideAFolderIsNoDrive", "/srv/a:b/c.txt", 1, ""}),
     [](const auto& info) { return std::string(info.param.Label); });
 
+TEST(TextRoutines, trimsTheCharactersOfASet) {
+    EXPECT_EQ(trim("\t key = value \r\n", Whitespace), "key = value");
+    EXPECT_EQ(trim("\t key \r", SpacesAndTabs), "key \r");
+    EXPECT_EQ(trimLeft("  a  ", Spaces), "a  ");
+    EXPECT_EQ(trimRight("  a  "), "  a");
+    EXPECT_EQ(trimRight(" \t ", SpacesAndTabs), "");
+    EXPECT_EQ(trimLeft("", Whitespace), "");
+}
+
+TEST(TextRoutines, asciiCaseFoldsOnlyAsciiLetters) {
+    EXPECT_TRUE(equalsIgnoreAsciiCase("End If", "end IF"));
+    EXPECT_FALSE(equalsIgnoreAsciiCase("End", "Ends"));
+    // The Kelvin sign and capital É fold to k and é by Unicode, not by ASCII.
+    EXPECT_FALSE(equalsIgnoreAsciiCase("\u212A", "k"));
+    EXPECT_FALSE(equalsIgnoreAsciiCase("\u00C9", "\u00E9"));
+    EXPECT_TRUE(startsWithIgnoreAsciiCase("REM note", "rem "));
+    EXPECT_FALSE(startsWithIgnoreAsciiCase("Re", "rem"));
+    EXPECT_TRUE(endsWithIgnoreAsciiCase("Private Type", "TYPE"));
+    EXPECT_EQ(findIgnoreAsciiCase("If x THEN y", " then "), 4u);
+    EXPECT_EQ(findIgnoreAsciiCase("If x", " Then "), std::string_view::npos);
+    EXPECT_EQ(asciiLower("ÄB.Rtf"), "Äb.rtf");
+}
+
 TEST(TextRoutines, trimsBlanksAndReplacesInAnyCase) {
-    EXPECT_EQ(trimBlanks("  Courier New \t "), "Courier New \t");
-    EXPECT_EQ(trimBlanks("   "), "");
+    EXPECT_EQ(trim("  Courier New \t "), "Courier New \t");
+    EXPECT_EQ(trim("   "), "");
     std::string text = "<Today> and <TODAY>, not <Tod ay>";
     replaceAll(text, "<today>", "17.12.2026 <today>");
     EXPECT_EQ(text, "17.12.2026 <today> and 17.12.2026 <today>, not <Tod ay>");

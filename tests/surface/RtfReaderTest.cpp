@@ -77,6 +77,8 @@ const TextCase textCases[] = {
     {"statefulCodePageKeepsItsLastLetter", R"({\rtf1\ansi\ansicpg1255 \'f9\'ec\'e5\'ed\b\'e0})",
      "שלוםא\n"},
     {"hexDoubleByteShiftJis", R"({\rtf1\ansi\ansicpg932 \'82\'a0\'82\'a2})", "あい\n"},
+    {"hexIsoCodePage", R"({\rtf1\ansi\ansicpg28592 \'b1})", "ą\n"},
+    {"sixteenBitCodePageReadAsWindows1252", R"({\rtf1\ansi\ansicpg1200 caf\'e9})", "café\n"},
     {"fontCharsetChoosesCodePage",
      R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1 \'e4\'e0\f0  \'e4})",
      "да ä\n"},
