@@ -624,6 +624,7 @@ void PdfFonts::writeSimple(Font& font, const FontTables& tables) {
     m_output.writeObject(font.Object, text);
 
     std::vector<std::pair<std::uint32_t, char32_t>> characterOfCode;
+    characterOfCode.reserve(codes.size());
     for (std::uint32_t code : codes)
         characterOfCode.emplace_back(code, code);
     m_output.writeStream(toUnicode, "/Filter/FlateDecode",
@@ -687,6 +688,7 @@ void PdfFonts::writeComposite(Font& font, const FontTables& tables) {
     m_output.writeObject(descendant, object);
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> cidOfCode;
+    cidOfCode.reserve(glyphOfCode.size());
     for (const auto& [code, glyph] : glyphOfCode)
         cidOfCode.emplace_back(code, glyphInSubset(glyph));
     std::string cmap = cmapHeader(cmapName) + "1 def\n1 begincodespacerange\n<0000> <FFFF>\n"
@@ -708,6 +710,7 @@ void PdfFonts::writeComposite(Font& font, const FontTables& tables) {
                          DeflateWorkers::deflate(cmap));
     if (toUnicode) {
         std::vector<std::pair<std::uint32_t, char32_t>> characterOfCode;
+        characterOfCode.reserve(codes.size());
         for (std::uint32_t code : codes)
             characterOfCode.emplace_back(code, font.character(code));
         m_output.writeStream(toUnicode, "/Filter/FlateDecode",

@@ -209,14 +209,13 @@ private:
         int mask = 0;
         if (image.hasAlphaChannel()) {
             mask = m_output.reserve();
-            const QImage alpha = image;
             queue(mask,
                   "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width()) +
                       "/Height " + std::to_string(image.height()) +
                       "/ColorSpace/DeviceGray/BitsPerComponent 8/Filter/FlateDecode" +
                       predictorParameters(1, image.width()),
-                  m_workers.compress([alpha] {
-                      return predictedRows(alpha.convertToFormat(QImage::Format_Alpha8), 1);
+                  m_workers.compress([image] {
+                      return predictedRows(image.convertToFormat(QImage::Format_Alpha8), 1);
                   }));
         }
         std::string entries = "/Type/XObject/Subtype/Image/Width " + std::to_string(image.width()) +
@@ -227,9 +226,9 @@ private:
             appendReference(entries, mask);
         }
         entries += "/Filter/FlateDecode" + predictorParameters(3, image.width());
-        const QImage copy = image;
-        queue(object, std::move(entries), m_workers.compress([copy] {
-            return predictedRows(copy.convertToFormat(QImage::Format_RGB888), 3);
+        // The worker holds its own shared copy: the table may drop the picture before it runs.
+        queue(object, std::move(entries), m_workers.compress([image] {
+            return predictedRows(image.convertToFormat(QImage::Format_RGB888), 3);
         }));
     }
 
