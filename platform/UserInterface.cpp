@@ -54,6 +54,20 @@ bool tellsProblem(const MessageBoxRequest& request) {
     return request.Icon == MessageIcon::Critical || request.SystemModal;
 }
 
+std::optional<FileDialogAnswer> UserInterface::fileDialog(const FileDialogRequest&) {
+    return std::nullopt;
+}
+
+std::optional<FileDialogAnswer>
+HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    if (m_filePaths.empty())
+        return std::nullopt;
+    FileDialogAnswer answer{std::move(m_filePaths.front()), request.FilterIndex};
+    m_filePaths.pop_front();
+    return answer;
+}
+
 UserInterface& userInterface() {
     return *current();
 }
