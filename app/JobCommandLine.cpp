@@ -20,6 +20,7 @@
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/OutputFile.h"
 #include "platform/Unicode.h"
 #include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
@@ -348,6 +349,7 @@ std::string pageFileName(const std::string& folder, int page, int pageCount) {
     return (std::filesystem::path(folder) / ("page-" + number + ".png")).string();
 }
 
+// The pictures replace an earlier preview's of the same names together, once all are made.
 bool writePages(const surface::Document& document, const std::string& folder, int dpi,
                 ProgressLine* progress) {
     std::error_code error;
@@ -356,6 +358,8 @@ bool writePages(const surface::Document& document, const std::string& folder, in
         std::cerr << "quillon: " << folder << ": " << error.message() << std::endl;
         return false;
     }
+    platform::OutputSet pages;
+    std::string png;
     const int count = document.pageCount();
     for (int page = 1; page <= count; ++page) {
         std::string why;
@@ -363,7 +367,7 @@ bool writePages(const surface::Document& document, const std::string& folder, in
         if (progress)
             progress->setStep("writing page " + std::to_string(page) + " of " +
                               std::to_string(count) + " to " + folder);
-        if (!surface::savePagePng(document, page, dpi, file, &why)) {
+        if (!surface::pagePng(document, page, dpi, png, &why)) {
             const std::string message = "quillon: " + file + ": " + why;
             if (progress)
                 progress->print(message);
@@ -371,8 +375,17 @@ bool writePages(const surface::Document& document, const std::string& folder, in
                 std::cerr << message << std::endl;
             return false;
         }
+        if (!pages.write(file, png))
+            break;
     }
-    return true;
+    if (pages.error().Reason.empty() && pages.commit())
+        return true;
+    const std::string message = "quillon: " + pages.error().Path + ": " + pages.error().Reason;
+    if (progress)
+        progress->print(message);
+    else
+        std::cerr << message << std::endl;
+    return false;
 }
 
 // The options of this run: the stored ones, the settings given, then what the command asks.
@@ -704,6 +717,13 @@ int defaultPrintWhat(const JobRequest& request, bool access) {
     return static_cast<int>(PrintWhatCode::AllProjects);
 }
 
+// A batch goes on without what could not be read; the exit code still says that it failed.
+int withLoadFailures(int exitCode, const host::providers::LoadedHost& loaded) {
+    if (exitCode == ExitOk && !loaded.Errors.empty())
+        return ExitFailed;
+    return exitCode;
+}
+
 int runJobCommand(const JobRequest& request, JobMode mode) {
     std::unique_ptr<ProgressLine> progress;
     if (!request.Quiet) {
@@ -725,8 +745,6 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
             say("quillon: warning: " + warning.Message);
     for (const auto& error : loaded.Errors)
         say("quillon: " + error.Message);
-    if (!loaded.Errors.empty())
-        return ExitFailed;
     const auto projects = loaded.VBE->VBProjects();
     if (loaded.Access) {
         // Access and the VBA editor are two hosts; a job runs in one.
@@ -736,10 +754,11 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
                                 commandName(mode));
         if (const std::string why = checkAccessRequest(request); !why.empty())
             return badArguments(why, commandName(mode));
-        return runLoaded(loaded, request, mode, progress.get());
+        return withLoadFailures(runLoaded(loaded, request, mode, progress.get()), loaded);
     }
     if (projects->Count() == 0) {
-        say("quillon: no VBA project in what was given");
+        if (loaded.Errors.empty())
+            say("quillon: no VBA project in what was given");
         return ExitFailed;
     }
     // The jobs pass over them in silence; a script's user should know why code is missing.
@@ -748,7 +767,7 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
             if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
                 say("quillon: " + projects->Item(i)->Filename() + ": warning: the project " +
                     projects->Item(i)->Name() + " is locked for viewing; its code is not printed");
-    return runLoaded(loaded, request, mode, progress.get());
+    return withLoadFailures(runLoaded(loaded, request, mode, progress.get()), loaded);
 }
 
 } // namespace quillon::app

@@ -1,5 +1,6 @@
 #include "jobs/JobMessages.h"
 
+#include "host/RunState.h"
 #include "platform/Version.h"
 
 namespace quillon::jobs {
@@ -52,6 +53,14 @@ std::string inProgressText(host::Operation operation, std::string_view ending) {
 
 void showInProgress(host::Operation operation, std::string_view ending) {
     showWarning(inProgressText(operation, ending));
+}
+
+bool refuseWhileBusy(std::string_view ending) {
+    const host::Operation operation = host::runState().CurrentOperation;
+    if (operation == host::Operation::Idle)
+        return false;
+    showInProgress(operation, ending);
+    return true;
 }
 
 } // namespace quillon::jobs

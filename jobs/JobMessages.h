@@ -30,5 +30,8 @@ inline constexpr std::string_view InProgress = " is in progress";
 std::string inProgressText(host::Operation operation, std::string_view ending);
 // The warning box of that refusal.
 void showInProgress(host::Operation operation, std::string_view ending);
+// While a job runs, the refusal of a command that must wait for it: a warning naming the
+// operation followed by ending; true then.
+bool refuseWhileBusy(std::string_view ending);
 
 } // namespace quillon::jobs

@@ -1,6 +1,7 @@
 #include "platform/UserInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <ostream>
 #include <unistd.h>
@@ -32,18 +33,25 @@ std::size_t displayWidth(const std::string& text) {
 
 UserInterface::~UserInterface() = default;
 
-std::optional<FileDialogAnswer> UserInterface::fileDialog(const FileDialogRequest&) {
-    return std::nullopt;
+namespace {
+
+std::atomic<std::uint64_t>& problemCount() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
 }
 
-std::optional<FileDialogAnswer>
-HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
-    m_fileDialogs.push_back(request);
-    if (m_filePaths.empty())
-        return std::nullopt;
-    FileDialogAnswer answer{std::move(m_filePaths.front()), request.FilterIndex};
-    m_filePaths.pop_front();
-    return answer;
+} // namespace
+
+std::uint64_t problemsTold() {
+    return problemCount().load();
+}
+
+void countProblemTold() {
+    ++problemCount();
+}
+
+bool tellsProblem(const MessageBoxRequest& request) {
+    return request.Icon == MessageIcon::Critical || request.SystemModal;
 }
 
 UserInterface& userInterface() {
@@ -98,6 +106,8 @@ MessageResult HeadlessUserInterface::defaultAnswer(const MessageBoxRequest& requ
 }
 
 MessageResult HeadlessUserInterface::messageBox(const MessageBoxRequest& request) {
+    if (tellsProblem(request))
+        countProblemTold();
     m_shown.push_back(request);
     if (m_echo) {
         const std::string title = request.Title.empty() ? std::string("Quillon") : request.Title;
@@ -171,6 +181,28 @@ void HeadlessUserInterface::writeProgressLine(const std::string& text) {
                 << std::string(m_progressWidth > width ? m_progressWidth - width : 0, ' ')
                 << std::flush;
     m_progressWidth = width;
+}
+
+std::optional<FileDialogAnswer>
+HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    if (m_fileAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    if (answer && answer->FilterIndex == KeepFilterIndex)
+        answer->FilterIndex = request.FilterIndex;
+    return answer;
+}
+
+std::optional<std::string> HeadlessUserInterface::folderDialog(const std::string& title,
+                                                               const std::string& folder) {
+    m_folderDialogs.emplace_back(title, folder);
+    if (m_folderAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_folderAnswers.front());
+    m_folderAnswers.pop_front();
+    return answer;
 }
 
 std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {

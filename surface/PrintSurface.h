@@ -369,7 +369,10 @@ public:
     // in ExportFormat as it is finished, and EndDoc completes the file (see ExportWriter). An
     // export that cannot be written raises the Error event (FileNotWritable, the file and the
     // reason in ErrorDescription) and stops; the document itself goes on. A PDF keeps its failure
-    // for ConvertDocument (pdfExport()). KillDoc removes what was written.
+    // for ConvertDocument (pdfExport()). KillDoc removes what was written, and so does
+    // discardExport, which leaves the document as it is (a job that failed or was cancelled,
+    // whose output must not replace an earlier one).
+    void discardExport();
     const std::string& ExportFile() const { return m_export.File; }
     void setExportFile(const std::string& path) { m_export.File = path; }
     surface::ExportFormat ExportFormat() const { return m_export.Format; }

@@ -61,6 +61,10 @@ void PrintSurface::cancelExport() {
     m_export.Pdf = {};
 }
 
+void PrintSurface::discardExport() {
+    cancelExport();
+}
+
 // The export stops and takes back what it wrote; the document goes on without it.
 void PrintSurface::exportFailed() {
     const std::string reason = m_export.Writer->errorText();

@@ -59,3 +59,13 @@ TEST(QtUserInterface, printDialogAcceptedAnswersTheRangeAndCopiesOffered) {
 }
 
 } // namespace
+
+TEST(QtUserInterface, fileDialogFiltersTakeTheirOwnPatternsAndStarDotStarShowsEveryFile) {
+    const std::vector<FileFilter> filters = {{"All Files (*.*)", {"*.*"}},
+                                             {"RTF File(*.rtf)", {"*.rtf"}},
+                                             {"Pictures", {"*.bmp", "*.gif"}},
+                                             {"Nothing listed", {}}};
+    EXPECT_EQ(qtNameFilters(filters),
+              (QStringList{"All Files (*)", "RTF File (*.rtf)", "Pictures (*.bmp *.gif)",
+                           "Nothing listed (*)"}));
+}
