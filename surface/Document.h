@@ -194,6 +194,8 @@ public:
         m_items.reserve(items);
         m_text.reserve(textBytes);
     }
+    // Lets the items, text and links go, memory included; the page keeps its number and size.
+    void release();
 
 private:
     int m_number;
@@ -210,7 +212,11 @@ private:
 // builds it; renderers and export writers read it.
 class Document {
 public:
-    Document();
+    // What becomes of pages' memory: kept in one pool for the document's life, or each page's
+    // own from the heap, so a page let go (releasePages) hands its memory to the next ones.
+    enum class PageMemory : std::uint8_t { Pooled, PerPage };
+
+    explicit Document(PageMemory memory = PageMemory::Pooled);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -227,6 +233,9 @@ public:
     }
     const std::deque<Page>& pages() const { return m_pages; }
     Page& addPage(double width, double height, double outputScale);
+    // Empties pages 1 to last (see Page::release) for a job that needs them no more once they
+    // are written: the page count stays, the pages' contents go.
+    void releasePages(int last);
 
     FontTable& fonts() { return m_fonts; }
     const FontTable& fonts() const { return m_fonts; }
@@ -267,10 +276,11 @@ public:
 private:
     bool pageHolds(int number, std::string_view text, bool matchCase) const;
 
-    // Pages' items and text live in one pool, freed with the document; declared first, so it
-    // outlives the pages.
+    // Pages' items and text live in one pool, freed with the document, unless each page has
+    // its own (null); declared first, so it outlives the pages.
     std::unique_ptr<std::pmr::memory_resource> m_memory;
     std::deque<Page> m_pages;
+    int m_released = 0;
     FontTable m_fonts;
     WordIndexFeed m_words;
     std::vector<std::shared_ptr<const QImage>> m_images;
