@@ -3,6 +3,7 @@
 #include "app/AppHostServices.h"
 #include "app/CommandMessages.h"
 #include "app/CommandPrinterOutput.h"
+#include "app/CommandSelection.h"
 #include "app/Commands.h"
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
@@ -19,6 +20,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
+#include "selection/frmVBECustomSelection.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
 #include "surface/PrintSurface.h"
@@ -259,6 +261,9 @@ bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
         return fail("standard input (-) can be read once");
     if (request.Lines && request.Component.empty())
         return fail("--lines needs the component they are in (--component)");
+    if (!request.Selection.empty() && request.What &&
+        *request.What != static_cast<int>(PrintWhatCode::CustomSelection))
+        return fail("--selection is printed with --what custom");
     if (mode == JobMode::Print)
         return true;
     if (request.Output.empty())
@@ -477,6 +482,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     }
     if (refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
         return ExitFailed;
+    if (!request.Selection.empty() &&
+        !restoreSelectionFile(selection::VBECustomSelection(), request.Selection))
+        return ExitFailed;
 
     auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
     const CommandLineInterface& messages = *ui;
@@ -541,6 +549,7 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
     request.Project = command.value("project");
     request.Component = command.value("component");
     request.Procedure = command.value("procedure");
+    request.Selection = command.value("selection");
     request.Settings = command.values("set");
     request.Printer = command.value("printer");
     const auto fail = [&](std::string message) {
@@ -603,6 +612,8 @@ std::optional<int> paperCode(std::string_view text) {
 }
 
 int defaultPrintWhat(const JobRequest& request) {
+    if (!request.Selection.empty())
+        return static_cast<int>(PrintWhatCode::CustomSelection);
     if (request.Lines)
         return static_cast<int>(PrintWhatCode::Selection);
     if (!request.Procedure.empty())

@@ -23,6 +23,8 @@ struct JobRequest {
     std::string Component;
     std::string Procedure;
     std::optional<std::pair<long, long>> Lines;
+    // A saved selection to restore and print (print-what "custom").
+    std::string Selection;
     // Options set for this run only, NAME=VALUE as given.
     std::vector<std::string> Settings;
     host::providers::LoadOptions Load;
@@ -55,8 +57,8 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
                        std::string& error);
 // The Windows paper code of a paper name (A4, letter, ...) or of a code written as a number.
 std::optional<int> paperCode(std::string_view text);
-// The print-what code when none is given: the selected lines, the procedure, the component, or
-// every project, whichever the host arguments name first.
+// The print-what code when none is given: the saved selection, the selected lines, the
+// procedure, the component, or every project, whichever the arguments name first.
 int defaultPrintWhat(const JobRequest& request);
 // Loads the documents, starts the host, runs the job and reports; the exit code.
 int runJobCommand(const JobRequest& request, JobMode mode);
