@@ -183,8 +183,8 @@ std::string Page::bodyText() const {
     return body;
 }
 
-Document::Document(PageMemory memory)
-    : m_memory(memory == PageMemory::Pooled ? std::make_unique<PagePool>() : nullptr) {}
+Document::Document(PageLife life)
+    : m_memory(life == PageLife::Kept ? std::make_unique<PagePool>() : nullptr) {}
 
 Document::~Document() = default;
 
@@ -200,8 +200,11 @@ Page& Document::addPage(double width, double height, double outputScale) {
 }
 
 void Document::releasePages(int last) {
-    for (last = std::min(last, pageCount()); m_released < last; ++m_released)
-        m_pages[static_cast<std::size_t>(m_released)].release();
+    for (last = std::min(last, pageCount()); m_released < last; ++m_released) {
+        Page& page = m_pages[static_cast<std::size_t>(m_released)];
+        m_releasedBodies.push_back(page.bodyText());
+        page.release();
+    }
 }
 
 std::uint32_t Document::keepImage(const QByteArray& contentKey,
@@ -273,7 +276,9 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
 }
 
 bool Document::pageHolds(int number, std::string_view text, bool matchCase) const {
-    const std::string body = page(number).bodyText();
+    const std::string body = number <= m_released
+                                 ? m_releasedBodies[static_cast<std::size_t>(number - 1)]
+                                 : page(number).bodyText();
     const bool wordStart = isWordByteAt(text, 0);
     const bool wordEnd = isWordByteAt(text, text.size() - 1);
     for (std::size_t from = 0;;) {

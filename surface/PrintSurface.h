@@ -380,7 +380,8 @@ public:
     // Whether a document made with ExportFile set keeps its pages once the file has them (the
     // default). A job that only exports turns it off for documents it starts from then on: each
     // page is let go once written, so a long job holds a few pages at a time. The page count
-    // stays, but there is then nothing to preview, print, search or convert again.
+    // stays, and SearchText finds text on them still (their body text is kept), but there is
+    // nothing to preview, print or convert again.
     bool KeepsExportedPages() const { return m_export.KeepPages; }
     void setKeepsExportedPages(bool keep) { m_export.KeepPages = keep; }
     // Templates 0 (top of every page) and 1 (bottom) of the paged HTML navigation bar, the

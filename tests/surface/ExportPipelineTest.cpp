@@ -248,13 +248,14 @@ TEST_P(PipelinedExportTest, abandoningALongJobLeavesOnlyTheEarlierExport) {
 
 // A job that only exports lets its pages go once written: the file is the one a job keeping
 // its pages writes, the page count stays, and the early pages hold nothing any more (with more
-// pages than the pipeline holds, the writer is done with the first before the last is closed).
-// Without an export, nothing goes.
+// pages than the pipeline holds, the writer is done with the first before the last is closed),
+// though their text can still be searched. Without an export, nothing goes.
 TEST_P(PipelinedExportTest, pagesLetGoOnceWrittenMakeTheSameFile) {
     writePages(ManyPages);
     ASSERT_TRUE(surface.EndDoc());
     const std::string kept = readFile(exportFile());
     ASSERT_FALSE(surface.document().page(1).items().empty());
+    EXPECT_EQ(surface.SearchText("page 7", false, 1), 7);
 
     surface.setKeepsExportedPages(false);
     writePages(ManyPages);
@@ -264,6 +265,9 @@ TEST_P(PipelinedExportTest, pagesLetGoOnceWrittenMakeTheSameFile) {
     EXPECT_EQ(document.pageCount(), ManyPages + 1);
     EXPECT_TRUE(document.page(1).items().empty());
     EXPECT_EQ(document.page(1).textSize(), 0u);
+    // Searched for in the job's index of names: words from the index, the phrase in the text.
+    EXPECT_EQ(surface.SearchText("page 7", false, 1), 7);
+    EXPECT_EQ(surface.SearchText("\"page 12, line 50\"", false, 1), 12);
 
     surface.setExportFile("");
     ASSERT_TRUE(surface.StartDoc());
@@ -273,6 +277,7 @@ TEST_P(PipelinedExportTest, pagesLetGoOnceWrittenMakeTheSameFile) {
     }
     ASSERT_TRUE(surface.EndDoc());
     EXPECT_FALSE(surface.document().page(1).items().empty());
+    EXPECT_EQ(surface.SearchText("Debug.Print", false, 2), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFileWriters, PipelinedExportTest,
