@@ -13,6 +13,7 @@
 #include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
+#include "jobs/access/frmAccessCodePreview.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
@@ -20,6 +21,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
+#include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
@@ -249,6 +251,55 @@ void setUpHost(host::model::VBE& vbe, const JobRequest& request) {
     vbe.setActiveCodePane(pane);
 }
 
+// ---- The host as Access shows it --------------------------------------------------------------
+
+// The module the user names: by its own name, or a form's or report's by the object's name.
+std::shared_ptr<host::model::Module> findModule(const host::model::AccessApplication& access,
+                                                const std::string& wanted) {
+    const auto modules = access.Modules();
+    for (const std::string& name : {wanted, "Form_" + wanted, "Report_" + wanted})
+        for (long i = 0; i < modules->Count(); ++i)
+            if (platform::equalsIgnoreCase(modules->Item(i)->Name(), name))
+                return modules->Item(i);
+    throw HostArgumentError{"no module named '" + wanted +
+                            "' ('quillon modules FOLDER' lists the modules)"};
+}
+
+// Opens the module named by --component in its code window, as the object the user is in.
+void setUpAccess(host::model::AccessApplication& access, const JobRequest& request) {
+    if (request.Component.empty())
+        return;
+    access.setCurrentObject(host::model::acModule, findModule(access, request.Component)->Name());
+}
+
+// What an Access job can be asked: the toolbar's five choices, a module by --component, and
+// nothing of the editor's (projects, procedures, lines).
+std::string checkAccessRequest(const JobRequest& request) {
+    if (!request.Project.empty() || !request.Procedure.empty() || request.Lines)
+        return "a folder of Access text exports prints whole modules: --project, --procedure "
+               "and --lines are for Office documents and exported modules; name a module with "
+               "--component";
+    const int what = request.What.value_or(defaultPrintWhat(request, true));
+    switch (static_cast<PrintWhatCode>(what)) {
+    case PrintWhatCode::Declarations:
+    case PrintWhatCode::CurrentComponent:
+        if (request.Component.empty())
+            return "--what declarations and --what component print a module: name it with "
+                   "--component";
+        return {};
+    case PrintWhatCode::CurrentProject:
+    case PrintWhatCode::CustomSelection:
+    case PrintWhatCode::ProjectDetails:
+        return {};
+    case PrintWhatCode::Selection:
+    case PrintWhatCode::CurrentProcedure:
+    case PrintWhatCode::AllProjects:
+        break;
+    }
+    return "--what for a folder of Access text exports wants declarations, component, project, "
+           "custom or details";
+}
+
 // The arguments as a whole: what one option needs of the others.
 bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
     const auto fail = [&](std::string message) {
@@ -325,7 +376,7 @@ bool writePages(const surface::Document& document, const std::string& folder, in
 }
 
 // The options of this run: the stored ones, the settings given, then what the command asks.
-bool applyOptions(const JobRequest& request, JobMode mode) {
+bool applyOptions(const JobRequest& request, JobMode mode, bool access) {
     options::clsOptions& options = options::sharedOptions();
     bool whatSet = false;
     std::vector<NamedValue> settings;
@@ -343,7 +394,7 @@ bool applyOptions(const JobRequest& request, JobMode mode) {
     if (request.What)
         options.PrintWhat = *request.What;
     else if (!whatSet)
-        options.PrintWhat = defaultPrintWhat(request);
+        options.PrintWhat = defaultPrintWhat(request, access);
     if (request.Paper)
         options.PaperSize = *request.Paper;
     if (request.Landscape)
@@ -405,7 +456,7 @@ bool refuseWithoutCode(host::model::VBE& vbe, int printWhat) {
 std::string summaryLine(const host::providers::LoadedHost& loaded, const JobRequest& request,
                         JobMode mode, int pages) {
     const auto projects = loaded.VBE->VBProjects();
-    long components = 0;
+    long components = loaded.Access ? loaded.Access->Modules()->Count() : 0;
     for (long i = 1; i <= projects->Count(); ++i)
         components += projects->Item(i)->VBComponents()->Count();
     const auto count = [](long n, const char* one) {
@@ -463,27 +514,56 @@ void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& reques
     ui.presetPrintSetup(setup);
 }
 
+// The preview window whose job the host runs.
+jobs::CodePreview& previewWindow(bool access) {
+    if (access)
+        return jobs::AccessCodePreview();
+    return jobs::VBEcodePreview();
+}
+
+void releasePreviewWindow(bool access) {
+    if (access)
+        jobs::releaseAccessCodePreview();
+    else
+        jobs::releaseVBEcodePreview();
+}
+
 int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode,
               ProgressLine* progress) {
     AppHostServices services;
-    host::VBEQuillon quillon(services);
-    quillon.Initialise(loaded.Application);
+    // The host's entry class, started as the host would start it.
+    std::unique_ptr<host::VBEQuillon> editor;
+    std::unique_ptr<host::AccessQuillon> access;
     host::RunState& run = host::runState();
-    if (!run.HostVBE)
-        return ExitFailed;
+    const bool isAccess = loaded.Access != nullptr;
+    if (isAccess) {
+        access = std::make_unique<host::AccessQuillon>(services);
+        access->Initialise(loaded.Access);
+    } else {
+        editor = std::make_unique<host::VBEQuillon>(services);
+        editor->Initialise(loaded.Application);
+        if (!run.HostVBE)
+            return ExitFailed;
+    }
     if (!request.Quiet)
         warnOfUnreadableOptions(options::sharedOptions());
-    if (!applyOptions(request, mode))
+    if (!applyOptions(request, mode, isAccess))
         return ExitBadArguments;
     try {
-        setUpHost(*run.HostVBE, request);
+        if (isAccess)
+            setUpAccess(*loaded.Access, request);
+        else
+            setUpHost(*run.HostVBE, request);
     } catch (const HostArgumentError& e) {
         return badArguments(e.Message, commandName(mode));
     }
-    if (refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
+    if (!isAccess && refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
         return ExitFailed;
     if (!request.Selection.empty() &&
-        !restoreSelectionFile(selection::VBECustomSelection(), request.Selection))
+        !restoreSelectionFile(isAccess ? static_cast<selection::CustomSelectionForm&>(
+                                             selection::AccessCustomSelection())
+                                       : selection::VBECustomSelection(),
+                              request.Selection))
         return ExitFailed;
 
     auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
@@ -499,7 +579,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         surface::setDefaultPrinterOutput(printer);
     }
     platform::setUserInterface(std::move(ui));
-    jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
+    jobs::CodePreview& window = previewWindow(isAccess);
     window.setSavesOptionsOnUnload(false);
     // Nothing looks at an exported page again here: each goes once the file has it.
     window.VSPrinter().setKeepsExportedPages(mode != JobMode::Export);
@@ -523,7 +603,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (printer)
         for (const std::string& receipt : printer->receipts())
             std::cout << receipt << std::endl;
-    jobs::releaseVBEcodePreview();
+    releasePreviewWindow(isAccess);
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
@@ -611,9 +691,12 @@ std::optional<int> paperCode(std::string_view text) {
     return surface::paperCodeOfName(text);
 }
 
-int defaultPrintWhat(const JobRequest& request) {
+int defaultPrintWhat(const JobRequest& request, bool access) {
     if (!request.Selection.empty())
         return static_cast<int>(PrintWhatCode::CustomSelection);
+    if (access)
+        return static_cast<int>(request.Component.empty() ? PrintWhatCode::CurrentProject
+                                                          : PrintWhatCode::CurrentComponent);
     if (request.Lines)
         return static_cast<int>(PrintWhatCode::Selection);
     if (!request.Procedure.empty())
@@ -646,12 +729,17 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
         say("quillon: " + error.Message);
     if (!loaded.Errors.empty())
         return ExitFailed;
-    if (loaded.Access) {
-        say("quillon: folders of Access text exports cannot be printed yet: this version prints "
-            "the code of Office documents and of modules exported from the VBA editor");
-        return ExitFailed;
-    }
     const auto projects = loaded.VBE->VBProjects();
+    if (loaded.Access) {
+        // Access and the VBA editor are two hosts; a job runs in one.
+        if (projects->Count() > 0)
+            return badArguments("a folder of Access text exports is printed on its own: give it "
+                                "without Office documents or folders of exported modules",
+                                commandName(mode));
+        if (const std::string why = checkAccessRequest(request); !why.empty())
+            return badArguments(why, commandName(mode));
+        return runLoaded(loaded, request, mode, progress.get());
+    }
     if (projects->Count() == 0) {
         say("quillon: no VBA project in what was given");
         return ExitFailed;

@@ -58,8 +58,9 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
 // The Windows paper code of a paper name (A4, letter, ...) or of a code written as a number.
 std::optional<int> paperCode(std::string_view text);
 // The print-what code when none is given: the saved selection, the selected lines, the
-// procedure, the component, or every project, whichever the arguments name first.
-int defaultPrintWhat(const JobRequest& request);
+// procedure, the component, or every project, whichever the arguments name first; for Access,
+// the saved selection, the module named or the whole project.
+int defaultPrintWhat(const JobRequest& request, bool access = false);
 // Loads the documents, starts the host, runs the job and reports; the exit code.
 int runJobCommand(const JobRequest& request, JobMode mode);
 
