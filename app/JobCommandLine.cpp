@@ -594,6 +594,8 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     platform::setUserInterface(std::move(ui));
     jobs::CodePreview& window = previewWindow(isAccess);
     window.setSavesOptionsOnUnload(false);
+    // Nothing looks at an exported page again here: each goes once the file has it.
+    window.VSPrinter().setKeepsExportedPages(mode != JobMode::Export);
     const ExportDestination destination(
         mode == JobMode::Export ? request.Output : std::string(), titleOf(request.Files.front()),
         exporting::exportExtension(request.Format.value_or(surface::ExportFormat::HtmlPlain)));
