@@ -6,6 +6,8 @@
 #include "app/Startup.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
+#include "jobs/frmExport.h"
+#include "jobs/frmOptions.h"
 #include "options/clsOptions.h"
 #include "platform/LargeBuffer.h"
 #include "platform/QtUserInterface.h"
@@ -96,6 +98,9 @@ int runWindows(const Arguments& arguments) {
         result = QApplication::exec();
         // Releasing the entry class unloads every window and saves the bar's placement.
     }
+    // The dialogs live for the process; their widgets go before the application does.
+    jobs::releaseOptionsDialog();
+    jobs::releaseExportDialog();
     return result;
 }
 

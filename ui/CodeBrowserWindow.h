@@ -31,6 +31,8 @@ public:
 
     // The browser window open now, for the command bar to join; null when none is.
     static CodeBrowserWindow* current();
+    // The browser this window shows.
+    toolbars::CodeBrowser& form() { return m_form; }
 
     // FormView.
     void show(platform::Window* owner) override;

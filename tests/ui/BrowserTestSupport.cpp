@@ -2,6 +2,8 @@
 
 #include "host/RunState.h"
 #include "host/providers/VbaProjectWriter.h"
+#include "jobs/frmExport.h"
+#include "jobs/frmOptions.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/registry/Registry.h"
 #include "tests/support/SampleProject.h"
@@ -24,6 +26,8 @@ void BrowserWindowTest::SetUp() {
 void BrowserWindowTest::TearDown() {
     stop();
     jobs::releaseVBEcodePreview();
+    jobs::releaseOptionsDialog();
+    jobs::releaseExportDialog();
     toolbars::aboutWindow().unload();
     HeadlessHostTest::TearDown();
     options::registry::theRegistry().closeAll();

@@ -3,6 +3,7 @@
 #include "options/clsOptions.h"
 #include "tests/ui/BrowserTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -122,6 +123,20 @@ TEST_P(BarPlacement, isRestoredAtStartAndSavedWhenTheWindowCloses) {
         EXPECT_EQ(saved.ToolbarTop, 160);
     }
     EXPECT_TRUE(saved.ToolbarVisible);
+}
+
+TEST_F(CommandBarTest, optionsAndExportOpenTheirDialogs) {
+    start();
+    for (const auto& [command, dialog] :
+         {std::pair{"Setup options", "frmOptions"}, std::pair{"Export", "frmExport"}}) {
+        QTest::mouseClick(button(command), Qt::LeftButton);
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(dialog) && top->isVisible())
+                shown = top;
+        EXPECT_NE(shown, nullptr) << command;
+    }
+    EXPECT_THAT(messages(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BarPlacement,
