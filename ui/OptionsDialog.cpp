@@ -131,6 +131,12 @@ QDialog* OptionsDialog::window() const {
 
 OptionsDialog::~OptionsDialog() {
     if (m_window) {
+        // The window outlives this view until the event loop deletes it; a field losing the
+        // focus meanwhile (another window activated) must not reach the form.
+        for (NumericField* field : m_window->findChildren<NumericField*>()) {
+            field->OnSpin = nullptr;
+            field->OnLeave = nullptr;
+        }
         m_window->hide();
         m_window->deleteLater();
     }
