@@ -5,7 +5,9 @@
 #include "composition/ProgressView.h"
 #include "composition/basPageFlow.h"
 #include "host/model/VBIDE.h"
+#include "jobs/DropDownList.h"
 #include "jobs/IndexTree.h"
+#include "jobs/WindowGeometry.h"
 #include "jobs/vbe/ComponentWorkList.h"
 #include "platform/Form.h"
 #include "platform/UserInterface.h"
@@ -44,14 +46,37 @@ enum class JobOutcome { None, Refused, Completed, Failed };
 // A job ended this way stops without a report.
 inline constexpr int ErrPrintingAborted = -2147220991;
 
-// What the preview window shows.
+// What the preview window shows. The window's own lists (DropDownList) and the surface's pages
+// are read from the window the view is made for.
 class CodePreviewWindowView : public platform::FormView {
 public:
+    enum class List { ZoomMode, Zoom };
+
+    virtual void setCaption(const std::string& caption) { (void)caption; }
     virtual void setCloseCaption(const std::string& caption) = 0;
     virtual void setPrintEnabled(bool enabled) = 0;
     virtual void setMousePointer(platform::MousePointer pointer) { (void)pointer; }
     // "3 of 12"; repaints the window.
     virtual void setPageLabel(const std::string& text) { (void)text; }
+    // A list's entries, selection or enabled state changed.
+    virtual void setList(List which, const DropDownList& list) {
+        (void)which;
+        (void)list;
+    }
+    // The surface's document or its preview settings changed: show them.
+    virtual void refreshSurface() {}
+    // The screen's work area; empty when there is no screen.
+    virtual TwipsRect screenArea() const { return {}; }
+    // Moves and sizes the window's frame on the screen.
+    virtual void placeWindow(const TwipsRect& frame) { (void)frame; }
+    // The height of the bottom panel: its 360 twips, or more when its controls need it.
+    virtual double toolbarHeight() const { return 360; }
+    // Places the surface, and the Close button with its right edge at closeRight, inside the
+    // window.
+    virtual void placeControls(const TwipsRect& surface, double closeRight) {
+        (void)surface;
+        (void)closeRight;
+    }
 };
 
 // The preview window of Word, Excel and PowerPoint hosts, home of their print jobs: it holds the
@@ -138,12 +163,35 @@ public:
     void vsPrinter_Error(surface::SurfaceError code);
     void vsPrinter_MousePage(int page);
 
+    // The page buttons: 0 first, 1 previous, 2 next, 3 last page.
+    void cmdPage_Click(int index);
+    void cmbZoom_Click();
+    void cmbZoomMode_Click();
+    // The window's inside is now that large (twips): the surface fills it above the panel and
+    // the progress window stays centred over the surface.
+    void Form_Resize(double innerWidth, double innerHeight);
+    void Form_Activate();
+    // The user zoomed with the mouse: zoom before the change, 0 after it.
+    void vsPrinter_MouseZoom(double zoom);
+    // Selects the zoom mode the surface shows in the mode list.
+    void Synchronise();
+
+    // The zoom modes, in the order of the surface's ZoomMode, and the percentages.
+    DropDownList cmbZoomMode;
+    DropDownList cmbZoom;
+    // The page label; empty before any document exists.
+    const std::string& PageLabel() const { return m_pageLabel; }
+    void setCaption(std::string_view caption) override;
+
     // The preview's page label.
     void setPageLabel(const std::string& text) override;
 
 private:
     void Form_Load() override;
     void Form_Unload();
+    // The lists as the surface's zoom and mode are now.
+    void showZoomSettings();
+    void refreshSurface();
     // The steps of PrintSourceCode.
     bool refuseWhileRunning(platform::ErrorTrace& trace);
     bool checkHost(bool preview, platform::ErrorTrace& trace);
@@ -181,6 +229,8 @@ private:
     void Error(surface::SurfaceError code) override;
     void BeforeUserPage(int page) override;
     void AfterUserPage() override;
+    void BeforeUserZoom(double zoom) override;
+    void AfterUserZoom() override;
 
     surface::PrintSurface m_surface;
     composition::PageFlowEvents m_pageFlow{this};
@@ -191,6 +241,9 @@ private:
     // Entries indexed so far, for the index progress bar.
     long m_indexCounter = 0;
 
+    std::string m_caption;
+    std::string m_pageLabel;
+    bool m_synchronising = false;
     std::string m_closeCaption = CloseCaptionIdle;
     bool m_printEnabled = true;
     bool m_jobRunning = false;

@@ -234,6 +234,8 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     run.TocEntries.clear();
     trace.Checkpoint("initialize Printer");
     composition::InitialisePrinter(m_surface);
+    // The options' zoom, which the lists show from now on.
+    showZoomSettings();
     trace.Checkpoint("Reset indenting object");
     analysis::indenter().Reset();
 
@@ -325,6 +327,7 @@ void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
     trace.Checkpoint("EndDoc");
     m_surface.EndDoc();
+    refreshSurface();
     run.CurrentProject.reset();
     run.CurrentComponent.reset();
     m_jobRunning = false;
