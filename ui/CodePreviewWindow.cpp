@@ -172,7 +172,7 @@ void CodePreviewWindow::setBusyPointer(bool busy) {
 
 void CodePreviewWindow::setPageLabel(const std::string& text) {
     m_pageLabel->setText(qText(text));
-    m_preview->refresh();
+    m_preview->takeNewPages();
 }
 
 void CodePreviewWindow::setList(jobs::CodePreviewWindowView::List which,

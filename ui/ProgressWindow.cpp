@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,12 +56,28 @@ void centreOnOwner(QWidget& window, const QWidget* owner) {
         window.move(frame.center() - window.rect().center());
 }
 
-} // namespace
-
 void showBar(QProgressBar& bar, const jobs::ProgressBarState& state) {
     bar.setRange(state.Minimum, std::max(state.Minimum, state.Maximum));
     bar.setValue(std::clamp(state.Value, bar.minimum(), bar.maximum()));
     bar.setVisible(state.Visible);
+}
+
+} // namespace
+
+void LazyBar::set(const jobs::ProgressBarState& state) {
+    m_state = state;
+    if (!m_bar)
+        return;
+    // Showing or hiding changes the window's layout, which should not lag behind the job.
+    if (m_bar->isVisibleTo(m_bar->parentWidget()) != state.Visible)
+        showBar(*m_bar, state);
+    if (m_queued)
+        return;
+    m_queued = true;
+    QTimer::singleShot(0, m_bar, [this] {
+        m_queued = false;
+        showBar(*m_bar, m_state);
+    });
 }
 
 // ---- frmProgress ------------------------------------------------------------------------------
@@ -86,8 +103,8 @@ ProgressWindow::ProgressWindow(jobs::frmProgress& form)
         m_values[static_cast<std::size_t>(i)] = ui::valueLabel(this);
         grid->addWidget(m_values[static_cast<std::size_t>(i)], 2 * i, 1);
         if (i < 3) {
-            m_bars[static_cast<std::size_t>(i)] = progressBar(this);
-            grid->addWidget(m_bars[static_cast<std::size_t>(i)], 2 * i + 1, 1);
+            m_bars[static_cast<std::size_t>(i)] = LazyBar(progressBar(this));
+            grid->addWidget(m_bars[static_cast<std::size_t>(i)].bar(), 2 * i + 1, 1);
         }
     }
     column->addLayout(grid);
@@ -112,7 +129,11 @@ QLabel* ProgressWindow::valueLabel(Label label) const {
 }
 
 QProgressBar* ProgressWindow::bar(Bar which) const {
-    return m_bars.at(static_cast<std::size_t>(which));
+    return m_bars.at(static_cast<std::size_t>(which)).bar();
+}
+
+void ProgressWindow::setBar(Bar which, const jobs::ProgressBarState& state) {
+    m_bars.at(static_cast<std::size_t>(which)).set(state);
 }
 
 void ProgressWindow::showWith(QWidget* owner) {
@@ -176,7 +197,7 @@ void ProgressView::setLabel(Label label, const std::string& text) {
 
 void ProgressView::setBar(Bar bar, const jobs::ProgressBarState& state) {
     if (m_widget)
-        showBar(*m_widget->bar(bar), state);
+        m_widget->setBar(bar, state);
 }
 
 bool ProgressView::isMinimised() const {
@@ -215,9 +236,9 @@ IndexProgressWindow::IndexProgressWindow(jobs::frmIndexProgress& form)
     m_word->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_word->setMinimumHeight(m_word->fontMetrics().height() + 6);
     body->addWidget(m_word);
-    m_bar = progressBar(this);
-    m_bar->setObjectName(QStringLiteral("pbrIndex"));
-    body->addWidget(m_bar);
+    m_bar = LazyBar(progressBar(this));
+    m_bar.bar()->setObjectName(QStringLiteral("pbrIndex"));
+    body->addWidget(m_bar.bar());
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdAbort"));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
@@ -280,7 +301,7 @@ void IndexProgressView::setIndexWord(const std::string& text) {
 
 void IndexProgressView::setBar(const jobs::ProgressBarState& state) {
     if (m_widget)
-        showBar(*m_widget->bar(), state);
+        m_widget->setBar(state);
 }
 
 void IndexProgressView::setCaption(const std::string& caption) {

@@ -14,6 +14,23 @@ class QPushButton;
 
 namespace quillon::ui {
 
+// A progress bar whose value shows once control is back in the event loop: a job moves its bars
+// far more often than a screen shows them, and every visible change of a QProgressBar paints it
+// at once. Showing and hiding take effect at once.
+class LazyBar {
+public:
+    LazyBar() = default;
+    explicit LazyBar(QProgressBar* bar)
+        : m_bar(bar) {}
+    QProgressBar* bar() const { return m_bar; }
+    void set(const jobs::ProgressBarState& state);
+
+private:
+    QProgressBar* m_bar = nullptr;
+    jobs::ProgressBarState m_state;
+    bool m_queued = false;
+};
+
 // The job's progress window: the banner, what is being printed (project, component, member,
 // page) with a bar for each of the first three, and Cancel. Shown with a visible owner (the
 // preview window) it is a panel inside it, centred over the area the owner gives; without one
@@ -25,6 +42,7 @@ public:
     void detach() { m_form = nullptr; }
     QLabel* valueLabel(jobs::frmProgress::Label label) const;
     QProgressBar* bar(jobs::frmProgress::Bar bar) const;
+    void setBar(jobs::frmProgress::Bar bar, const jobs::ProgressBarState& state);
     QPushButton* cancelButton() const { return m_cancel; }
     // Inside its owner, or a window of its own.
     bool isPanel() const { return parentWidget() && !isWindow(); }
@@ -35,7 +53,7 @@ public:
 private:
     jobs::frmProgress* m_form;
     std::array<QLabel*, 4> m_values{};
-    std::array<QProgressBar*, 3> m_bars{};
+    std::array<LazyBar, 3> m_bars;
     QPushButton* m_cancel = nullptr;
     jobs::TwipsRect m_area;
 };
@@ -69,7 +87,8 @@ public:
     void detach() { m_form = nullptr; }
     QLabel* messageLabel() const { return m_message; }
     QLabel* indexWordLabel() const { return m_word; }
-    QProgressBar* bar() const { return m_bar; }
+    QProgressBar* bar() const { return m_bar.bar(); }
+    void setBar(const jobs::ProgressBarState& state) { m_bar.set(state); }
     QPushButton* cancelButton() const { return m_cancel; }
 
     void showWith(QWidget* owner);
@@ -78,7 +97,7 @@ private:
     jobs::frmIndexProgress* m_form;
     QLabel* m_message = nullptr;
     QLabel* m_word = nullptr;
-    QProgressBar* m_bar = nullptr;
+    LazyBar m_bar;
     QPushButton* m_cancel = nullptr;
 };
 
@@ -100,8 +119,5 @@ public:
 private:
     WidgetHolder<IndexProgressWindow> m_widget;
 };
-
-// Shows a bar's state on a progress bar.
-void showBar(QProgressBar& bar, const jobs::ProgressBarState& state);
 
 } // namespace quillon::ui

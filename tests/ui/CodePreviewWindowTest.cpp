@@ -7,6 +7,7 @@
 #include "jobs/frmMessage.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
+#include "platform/EventPump.h"
 #include "platform/QtPrintDialog.h"
 #include "platform/QtUserInterface.h"
 #include "surface/CupsPrinterOutput.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -298,6 +300,8 @@ TEST_F(CodePreviewWindowTest, theZoomModeChosenIsTheNextJobs) {
     choose(window().zoomModeList(), 2);
     EXPECT_EQ(surface().ZoomMode(), ZoomFit::TwoPages);
     EXPECT_EQ(window().surfacePreview()->visiblePages(), (std::vector<int>{1, 2}));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::keyClick(&window(), Qt::Key_Escape);
     ASSERT_EQ(job.window(), nullptr) << "Escape is Close";
 
@@ -376,6 +380,9 @@ TEST_F(CodePreviewWindowTest, printFromThePreviewReachesACupsQueue) {
 }
 
 TEST_F(CodePreviewWindowTest, grabsOfTheProgressWindowsAndTheMessageWindow) {
+    // The index is made in a few milliseconds: let events through at every point the job offers,
+    // not once per interval, so its window is surely seen.
+    platform::setEventPump([] { QCoreApplication::processEvents(); }, std::chrono::milliseconds(0));
     addModules(3, 30);
     options::sharedOptions().PrintProcedureXref = 1;
     bool progressGrabbed = false;
