@@ -87,6 +87,9 @@ void clsGrid::SetColumns(const std::vector<std::string>& szFmts) {
         m_formats = formats + "\r";
         m_body.clear();
         m_cellsInRow = 0;
+        m_rows = 0;
+        m_cellLinks.clear();
+        m_pageNumberColumns.clear();
     });
 }
 
@@ -112,9 +115,21 @@ void clsGrid::AddColumns(const std::vector<std::string>& columns) {
             if (m_cellsInRow > m_highestColumn) {
                 m_body += '\r';
                 m_cellsInRow = 0;
+                ++m_rows;
             }
         }
     });
+}
+
+void clsGrid::LinkCell(int column, const std::string& destination) {
+    platform::ignoringErrors([&] {
+        if (m_rows > 0)
+            m_cellLinks.push_back(CellLink{m_rows, column, destination});
+    });
+}
+
+void clsGrid::LinkPageNumbers(int column) {
+    platform::ignoringErrors([&] { m_pageNumberColumns.push_back(column); });
 }
 
 void clsGrid::PrintGrid(std::string_view FontStyle, int IndentLevel) {
@@ -144,6 +159,13 @@ void clsGrid::PrintGrid(std::string_view FontStyle, int IndentLevel) {
         rows(0, 0, true);
         if (surface.TableRows() >= 1)
             rows(1, surface.TableRows(), false);
+        for (const CellLink& link : m_cellLinks)
+            surface.TableCellSetting(TableSetting::LinkDestination, link.Row, link.Column, link.Row,
+                                     link.Column, link.Destination);
+        for (int column : m_pageNumberColumns)
+            if (surface.TableRows() >= 1)
+                surface.TableCellSetting(TableSetting::LinkPageNumbers, 1, column,
+                                         surface.TableRows(), column, true);
         surface.CloseTable();
         surface.setSpaceAfter(SpaceAfterTable);
         surface.setIndentLeft(indent);
@@ -152,6 +174,8 @@ void clsGrid::PrintGrid(std::string_view FontStyle, int IndentLevel) {
         surface.setCurrentX(surface.AreaLeft() + indent);
         m_body.clear();
         m_cellsInRow = 0;
+        m_rows = 0;
+        m_cellLinks.clear();
     });
 }
 

@@ -25,6 +25,11 @@ public:
     void SetHeader(const std::vector<std::string>& colHeaders);
     // Appends the values as the next cells, row after row.
     void AddColumns(const std::vector<std::string>& columns);
+    // Links, for outputs that have them: the cell of the last row completed in the column
+    // (1-based) leads to the named destination; every page number in the column's body cells
+    // leads to its page.
+    void LinkCell(int column, const std::string& destination);
+    void LinkPageNumbers(int column);
     // Prints the table in the font of the element FontStyle, indented by IndentLevel steps of
     // 180 twips, without borders, and empties it.
     void PrintGrid(std::string_view FontStyle, int IndentLevel);
@@ -40,6 +45,14 @@ private:
     std::string m_header;
     int m_highestColumn = -1;
     int m_cellsInRow = 0;
+    int m_rows = 0;
+    struct CellLink {
+        int Row = 0;
+        int Column = 0;
+        std::string Destination;
+    };
+    std::vector<CellLink> m_cellLinks;
+    std::vector<int> m_pageNumberColumns;
 };
 
 } // namespace quillon::composition

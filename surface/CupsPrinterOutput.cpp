@@ -1,7 +1,7 @@
 #include "surface/CupsPrinterOutput.h"
 
 #include "surface/Document.h"
-#include "surface/PdfWriter.h"
+#include "surface/PaintedPdf.h"
 #include "surface/Units.h"
 
 #include <QBuffer>
@@ -222,13 +222,13 @@ PrintOutcome CupsPrinterOutput::print(const Document& document, const PrintReque
     // The pages are rendered before the job is made, so a failure leaves no half job behind.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    PdfOptions pdfOptions;
+    PaintedPdfOptions pdfOptions;
     pdfOptions.Title = request.Title;
     pdfOptions.FirstPage = request.FirstPage;
     pdfOptions.LastPage = request.LastPage;
     pdfOptions.PageWritten = request.PageRendered;
     std::string error;
-    if (!writePdf(document, pdf, pdfOptions, &error))
+    if (!paintPdf(document, pdf, pdfOptions, &error))
         return {SurfaceError::RenderingNotSupported, error};
     Printer printer;
     if (PrintOutcome opened = openPrinter(request.Device, printer); !opened.ok())

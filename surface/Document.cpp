@@ -205,6 +205,24 @@ std::uint32_t Document::addTableColumns(std::vector<float> edges) {
     return static_cast<std::uint32_t>(m_tableColumns.size() - 1);
 }
 
+std::uint32_t Document::destination(std::string_view name) {
+    const auto found = m_destinationIds.find(name);
+    if (found != m_destinationIds.end())
+        return found->second;
+    const auto id = static_cast<std::uint32_t>(m_destinations.size());
+    m_destinations.push_back(LinkTarget{std::string(name), 0, 0});
+    m_destinationIds.emplace(std::string(name), id);
+    return id;
+}
+
+void Document::placeDestination(std::uint32_t id, int page, float top) {
+    LinkTarget& destination = m_destinations.at(id);
+    if (destination.Page != 0)
+        return;
+    destination.Page = page;
+    destination.Top = top;
+}
+
 int Document::findText(std::string_view text, bool matchCase, int firstPage) const {
     const std::string_view wanted = platform::trim(text, platform::SpacesAndTabs);
     const int first = std::max(firstPage, 1);

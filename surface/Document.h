@@ -101,6 +101,37 @@ struct TableRowMark {
 
 using PageItem = std::variant<TextRun, LineItem, PictureItem, LineFeed, RawChunk, TableRowMark>;
 
+// A place that links and the outline lead to: the top of what begins there, on its page. Page
+// 0 until the place is known.
+struct LinkTarget {
+    std::string Name;
+    int Page = 0;
+    float Top = 0;
+};
+
+// An entry of the document's outline (its bookmarks): its depth, 0 the outermost, its title and
+// the destination it leads to.
+struct OutlineEntry {
+    int Level = 0;
+    std::string Title;
+    std::uint32_t Target = 0;
+};
+
+// An area of a page that leads elsewhere: to a destination of the document, or with
+// NoDestination to Top on page Page (0: nowhere yet). A link to a destination that has its place
+// when the page is finished gets that place there. Outputs that have no links leave it out.
+struct PageLink {
+    static constexpr std::uint32_t NoDestination = 0xFFFFFFFF;
+
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+    std::uint32_t Target = NoDestination;
+    int Page = 0;
+    float Top = 0;
+};
+
 // The page's printable area as the page was finished: the margins (distances from the page's
 // edges) and the columns it is divided into.
 struct PageArea {
@@ -123,7 +154,8 @@ public:
         , m_height(height)
         , m_outputScale(outputScale)
         , m_text(memory)
-        , m_items(memory) {}
+        , m_items(memory)
+        , m_links(memory) {}
 
     int number() const { return m_number; }
     double width() const { return m_width; }
@@ -152,6 +184,9 @@ public:
     void addRaw(std::string_view text);
     void add(PageItem item) { m_items.push_back(std::move(item)); }
 
+    const std::pmr::vector<PageLink>& links() const { return m_links; }
+    std::pmr::vector<PageLink>& links() { return m_links; }
+
     // The page's body text in reading order, one line per line feed (headers left out).
     std::string bodyText() const;
     std::size_t textSize() const { return m_text.size(); }
@@ -168,6 +203,7 @@ private:
     PageArea m_area;
     std::pmr::string m_text;
     std::pmr::vector<PageItem> m_items;
+    std::pmr::vector<PageLink> m_links;
 };
 
 // The laid-out pages of one print job, with their fonts, pictures and word index. The surface
@@ -215,6 +251,19 @@ public:
     // or 0. Case is ignored unless matchCase; surrounding blanks of the text are ignored.
     int findText(std::string_view text, bool matchCase, int firstPage) const;
 
+    // The title outputs that carry one give the document; empty for none.
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title) { m_title = std::move(title); }
+
+    // The destination of that name, made (not yet placed) when there is none.
+    std::uint32_t destination(std::string_view name);
+    const LinkTarget& destinationAt(std::uint32_t id) const { return m_destinations.at(id); }
+    std::size_t destinationCount() const { return m_destinations.size(); }
+    // Places a destination that has no place yet; a placed one keeps its first place.
+    void placeDestination(std::uint32_t id, int page, float top);
+    const std::vector<OutlineEntry>& outline() const { return m_outline; }
+    void addOutlineEntry(OutlineEntry entry) { m_outline.push_back(std::move(entry)); }
+
 private:
     bool pageHolds(int number, std::string_view text, bool matchCase) const;
 
@@ -227,6 +276,10 @@ private:
     std::vector<std::shared_ptr<const QImage>> m_images;
     std::map<QByteArray, std::uint32_t> m_imageNumbers;
     std::vector<std::vector<float>> m_tableColumns;
+    std::string m_title;
+    std::vector<LinkTarget> m_destinations;
+    std::map<std::string, std::uint32_t, std::less<>> m_destinationIds;
+    std::vector<OutlineEntry> m_outline;
 };
 
 } // namespace quillon::surface

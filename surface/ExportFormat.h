@@ -5,8 +5,8 @@
 namespace quillon::surface {
 
 // Export formats, numbered as the ExportFormat option stores them: one HTML file (0, 1), one HTML
-// file per page (2, 3), RTF (4); PDF (99) is written from the finished document by
-// ConvertDocument, so the surface writes nothing then.
+// file per page (2, 3), RTF (4), PDF (99). A PDF's failure is not an Error event of the surface:
+// ConvertDocument, which completes a PDF export, reports it.
 enum class ExportFormat : std::int32_t {
     HtmlPlain = 0,
     Html = 1,

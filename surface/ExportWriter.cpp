@@ -3,6 +3,7 @@
 #include "platform/LargeBuffer.h"
 #include "surface/ExportTables_p.h"
 #include "surface/HtmlWriter.h"
+#include "surface/PdfWriter.h"
 #include "surface/PrintSurface.h"
 #include "surface/RtfWriter.h"
 
@@ -199,7 +200,7 @@ std::unique_ptr<ExportWriter> makeExportWriter(ExportFormat format,
     case ExportFormat::Rtf:
         return std::make_unique<RtfWriter>(settings.Path);
     case ExportFormat::Pdf:
-        return nullptr;
+        return std::make_unique<PdfWriter>(settings.Path);
     }
     return nullptr;
 }

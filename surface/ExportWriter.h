@@ -72,8 +72,7 @@ private:
 // behind, writePage waits for it.
 std::unique_ptr<ExportWriter> pipelined(std::unique_ptr<ExportWriter> writer);
 
-// The writer for a format; nullptr for a format the surface does not write while generating
-// (PDF, which ConvertDocument makes from the finished document).
+// The writer for a format.
 std::unique_ptr<ExportWriter> makeExportWriter(ExportFormat format, const ExportSettings& settings);
 
 // Writes a finished document in one go; false with *error set when it cannot be written.

@@ -236,4 +236,21 @@ void drawShapedText(QPainter& painter, const FontMetrics& font, std::string_view
     layout.draw(&painter, QPointF(x, baseline - layout.lineAt(0).ascent()));
 }
 
+QList<QGlyphRun> shapedGlyphs(const FontMetrics& font, std::string_view text, double x,
+                              double baseline) {
+    QTextLayout layout;
+    layOut(layout, font, text);
+    if (layout.lineCount() == 0)
+        return {};
+    const QPointF origin(x, baseline - layout.lineAt(0).ascent());
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position += origin;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
 } // namespace quillon::surface

@@ -3,6 +3,8 @@
 #include "surface/Fonts.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QRawFont>
 #include <QString>
 
@@ -37,6 +39,8 @@ public:
     // The font as asked for, for text that needs shaping (Qt then adds fallback fonts).
     QFont shapingFont(double pixelSize) const;
     QRawFont rawFont(double pixelSize);
+    // A table of the font as loaded ("glyf", "head", ...); empty when it has none.
+    QByteArray fontTable(const char* tag) const { return m_design.fontTable(tag); }
 
     double ascent() const { return m_ascent; }
     double descent() const { return m_descent; }
@@ -99,5 +103,9 @@ double shapedTextWidth(const FontMetrics& font, std::string_view text);
 // Draws shaped text with its left end at x and its baseline at y, in the painter's pen colour.
 void drawShapedText(QPainter& painter, const FontMetrics& font, std::string_view text, double x,
                     double baseline);
+// The glyphs drawShapedText draws, each run in the face that has them, at their places on the
+// page. Safe on any thread: the layout uses that thread's font engines.
+QList<QGlyphRun> shapedGlyphs(const FontMetrics& font, std::string_view text, double x,
+                              double baseline);
 
 } // namespace quillon::surface

@@ -1,34 +1,39 @@
 #pragma once
 
-#include "surface/Document.h"
+#include "surface/ExportWriter.h"
 
-#include <functional>
+#include <memory>
 #include <string>
-
-class QIODevice;
 
 namespace quillon::surface {
 
 class PrintSurface;
 
-struct PdfOptions {
-    std::string Title;
-    std::string Creator = "Quillon";
-    // The pages written, 1-based; LastPage 0 means to the end.
-    int FirstPage = 1;
-    int LastPage = 0;
-    // Called with each page's number once it is written.
-    std::function<void(int page)> PageWritten = nullptr;
+// PDF 1.7 written straight from the page model, page by page as pages finish: each page's
+// content is compressed on a worker thread and goes to the file in order, so the document is
+// never held as one buffer. Text stays text in subsets of the fonts, embedded at the end, with
+// maps back to the characters written (readers search and copy the source). Pictures are image
+// objects, each written once and drawn from every page that shows it. The document's outline
+// becomes bookmarks, its destinations named destinations, its page links link annotations, and
+// its title the document information's.
+class PdfWriter final : public ExportWriter {
+public:
+    explicit PdfWriter(std::string path);
+    ~PdfWriter() override;
+
+    bool begin() override;
+    bool writePage(const Document& document, const Page& page) override;
+    bool finish(const Document& document) override;
+    void cancel() override;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
-// Writes the pages of the document as PDF: text stays text (selectable and searchable) in
-// embedded fonts. False with *error set when the device refuses the output or the range holds
-// no page.
-bool writePdf(const Document& document, QIODevice& device, const PdfOptions& options,
-              std::string* error = nullptr);
-
 // Writes the surface's finished document to a PDF file, replacing the file only once the whole
-// document is written. Raises quillon::Error (ErrFileAccess for a file that cannot be written,
+// document is written. A document the surface already wrote to that file while it was made is
+// not written again. Raises quillon::Error (ErrFileAccess for a file that cannot be written,
 // with the reason) when the document is still open, has no pages, or cannot be written.
 void ConvertDocument(const PrintSurface& surface, const std::string& file);
 

@@ -97,6 +97,7 @@ bool PrintSurface::StartDoc() {
     m_fonts.Cache->forgetIds();
     m_fonts.IdValid = false;
     discardTable();
+    m_navigation = {};
     setPreviewPage(1);
     m_state = DocState::Open;
     startExport();
@@ -107,6 +108,7 @@ bool PrintSurface::StartDoc() {
 bool PrintSurface::EndDoc() {
     if (m_state != DocState::Open)
         return true;
+    placeDestinations(m_cursor.Y);
     closePage();
     m_state = DocState::Closed;
     finishExport();
@@ -121,6 +123,7 @@ void PrintSurface::KillDoc() {
     m_fonts.IdValid = false;
     discardTable();
     m_cursor.Line = LineState{};
+    m_navigation = {};
     m_state = DocState::Empty;
     hideProgress();
 }
@@ -185,6 +188,7 @@ void PrintSurface::closePage() {
         ScopedFlag inEvent(m_inEvent);
         m_events->AfterFooter();
     }
+    resolveLinks(page);
     exportPage(page);
 }
 
@@ -410,6 +414,7 @@ void PrintSurface::writeRun(std::string_view text) {
         words.breakWord();
     words.add(text);
     line.LastEnd = run.X + run.Width;
+    textPlaced(m_cursor.X, m_cursor.Y, width, font.height());
     m_cursor.X += width;
 }
 
@@ -549,6 +554,7 @@ bool PrintSurface::DrawPicture(const Picture& picture, double left, double top, 
         x += (boxWidth - w) / 2;
     else if (align == Alignment::Right)
         x += boxWidth - w;
+    placeDestinations(top);
     currentPage().add(PictureItem{static_cast<float>(x), static_cast<float>(top),
                                   static_cast<float>(w), static_cast<float>(h),
                                   m_document->keepImage(picture.contentKey(), picture.image())});

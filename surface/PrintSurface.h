@@ -79,6 +79,10 @@ enum class TableSetting : int {
     Indent = 10,       // table-wide: twips from the left edge of the column
     KeepTogether = 11, // table-wide: start a table that does not fit on the next page or column
     RepeatHeader = 12, // table-wide: repeat the header row after a break (on by default)
+    // Links, for outputs that have them: a cell's text leads to the named destination (text), or
+    // each page number in a cell's text ("6-8, 10") to its page (flag).
+    LinkDestination = 100,
+    LinkPageNumbers = 101,
 };
 
 // The value of a table setting: a flag, a number or a text.
@@ -364,8 +368,8 @@ public:
     // Export: with ExportFile set when StartDoc runs, every page is written to the export file
     // in ExportFormat as it is finished, and EndDoc completes the file (see ExportWriter). An
     // export that cannot be written raises the Error event (FileNotWritable, the file and the
-    // reason in ErrorDescription) and stops; the document itself goes on. KillDoc removes what
-    // was written.
+    // reason in ErrorDescription) and stops; the document itself goes on. A PDF keeps its failure
+    // for ConvertDocument (pdfExport()). KillDoc removes what was written.
     const std::string& ExportFile() const { return m_export.File; }
     void setExportFile(const std::string& path) { m_export.File = path; }
     surface::ExportFormat ExportFormat() const { return m_export.Format; }
@@ -380,6 +384,27 @@ public:
     bool setNavigationTemplate(int index, const std::string& text);
     // Text copied into the export file as it stands, in document order; never drawn.
     bool WriteRaw(std::string_view text);
+    // Bookmarks, links and the title, for outputs that have them (PDF); the pages look the same
+    // with or without them. A destination is a named place: the top of the next text, table row
+    // or picture placed after it is marked (at the end, the writing position); a name keeps its
+    // first place.
+    void markDestination(const std::string& name);
+    // An outline entry at a depth (0 the outermost) leading to the destination, marked here.
+    void addBookmark(int level, const std::string& title, const std::string& destination);
+    // Text written until endLink leads to the destination, or to the top of fallbackPage (from 1,
+    // 0 for none) when the destination never gets a place.
+    void beginLink(const std::string& destination, int fallbackPage = 0);
+    void endLink();
+    void setTitle(const std::string& title);
+
+    // The PDF an export wrote while the document was made: its file, whether it was completed
+    // when the document ended, or why it failed.
+    struct PdfExport {
+        std::string File;
+        bool Written = false;
+        std::string Error;
+    };
+    const PdfExport& pdfExport() const { return m_export.Pdf; }
 
     // The last error raised and its description, until clearError: clear it before a change
     // to learn whether that change failed.
@@ -598,6 +623,7 @@ private:
         int HtmlPaging = 0;
         std::array<std::string, 2> NavigationTemplates;
         std::unique_ptr<ExportWriter> Writer;
+        PdfExport Pdf;
     };
     void startExport();
     void exportPage(const Page& page);
@@ -607,6 +633,21 @@ private:
     void exportFailed();
 
     ExportTarget m_export;
+
+    // Destinations waiting for their place, and the link the text written now leads to
+    // (PrintSurfaceLinks.cpp).
+    struct Navigation {
+        std::vector<std::uint32_t> Pending;
+        bool Linking = false;
+        std::uint32_t Target = PageLink::NoDestination;
+        int FallbackPage = 0;
+    };
+    void placeDestinations(double top);
+    void addLinkArea(Page& page, const PageLink& area);
+    void textPlaced(double x, double top, double width, double height);
+    void resolveLinks(Page& page);
+
+    Navigation m_navigation;
 
     // The table between OpenTable and CloseTable, and the settings of tables
     // (PrintSurfaceTable.cpp).

@@ -26,8 +26,11 @@ bool PrintSurface::WriteRaw(std::string_view text) {
 
 void PrintSurface::startExport() {
     m_export.Writer.reset();
+    m_export.Pdf = {};
     if (m_export.File.empty())
         return;
+    if (m_export.Format == ExportFormat::Pdf)
+        m_export.Pdf.File = m_export.File;
     ExportSettings settings{m_export.File, m_export.NavigationTemplates, m_export.HtmlPaging == 1};
     // Pages are written beside the job on a thread of the export's own: closed pages stay as
     // they are, and the writer reads its own copy of the document's tables.
@@ -42,7 +45,11 @@ void PrintSurface::exportPage(const Page& page) {
 }
 
 void PrintSurface::finishExport() {
-    if (m_export.Writer && !m_export.Writer->finish(*m_document))
+    if (!m_export.Writer)
+        return;
+    if (m_export.Writer->finish(*m_document))
+        m_export.Pdf.Written = m_export.Format == ExportFormat::Pdf;
+    else
         exportFailed();
     m_export.Writer.reset();
 }
@@ -51,12 +58,17 @@ void PrintSurface::cancelExport() {
     if (m_export.Writer)
         m_export.Writer->cancel();
     m_export.Writer.reset();
+    m_export.Pdf = {};
 }
 
 // The export stops and takes back what it wrote; the document goes on without it.
 void PrintSurface::exportFailed() {
     const std::string reason = m_export.Writer->errorText();
     cancelExport();
+    if (m_export.Format == ExportFormat::Pdf) {
+        m_export.Pdf = {m_export.File, false, reason};
+        return;
+    }
     fail(SurfaceError::FileNotWritable, reason);
 }
 

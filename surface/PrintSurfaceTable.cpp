@@ -168,8 +168,11 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
     const auto makeRow = [&](const std::vector<std::string>& texts) {
         std::vector<TableCell> row;
         for (std::size_t c = 0; c < table.Columns.size(); ++c)
-            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(), Font(),
-                                    table.Columns[c].Align});
+            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(),
+                                    Font(),
+                                    table.Columns[c].Align,
+                                    {},
+                                    false});
         return row;
     };
     const auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
@@ -218,6 +221,8 @@ bool PrintSurface::TableCellSetting(TableSetting setting, int row1, int col1, in
     case TableSetting::FontUnderline:
     case TableSetting::TextColor:
     case TableSetting::Align:
+    case TableSetting::LinkDestination:
+    case TableSetting::LinkPageNumbers:
         break;
     }
     const int lastRow = TableRows();
@@ -258,6 +263,12 @@ bool PrintSurface::TableCellSetting(TableSetting setting, int row1, int col1, in
             case TableSetting::Align:
                 cell.Align =
                     static_cast<Alignment>(std::clamp(static_cast<int>(value.number()), 0, 2));
+                break;
+            case TableSetting::LinkDestination:
+                cell.LinkDestination = value.text();
+                break;
+            case TableSetting::LinkPageNumbers:
+                cell.LinkPageNumbers = value.flag();
                 break;
             case TableSetting::Indent:
             case TableSetting::KeepTogether:
@@ -328,6 +339,8 @@ private:
         QRgb Color = 0;
         Alignment Align = Alignment::Left;
         std::vector<std::string_view> Lines;
+        std::uint32_t LinkTarget = PageLink::NoDestination;
+        bool LinkPageNumbers = false;
     };
     struct Row {
         std::vector<Cell> Cells;
@@ -350,6 +363,9 @@ private:
                 out.Id = m_surface.fontId(font);
                 out.Color = toRgb(cell.Font.Color);
                 out.Align = cell.Align;
+                if (!cell.LinkDestination.empty())
+                    out.LinkTarget = m_surface.m_document->destination(cell.LinkDestination);
+                out.LinkPageNumbers = cell.LinkPageNumbers;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
                 out.Lines = wrapCellText(out.Font, cell.Text, std::max(1.0, width));
                 m_rows[r].Height = std::max(m_rows[r].Height, out.Lines.size() * out.Font.height());
@@ -395,6 +411,7 @@ private:
     void placeRow(std::size_t r) {
         const double top = m_surface.CurrentY();
         m_rowTops.push_back(top);
+        m_surface.placeDestinations(top);
         Page& page = m_surface.currentPage();
         m_rowMarks.push_back(page.items().size());
         page.add(
@@ -425,11 +442,47 @@ private:
                 run.Color = cell.Color;
                 run.Shaped = shaped;
                 page.addRun(run, line);
+                addLinks(page, cell, line, x, top, width);
                 words.breakWord();
                 words.add(line);
                 words.breakWord();
             }
             top += cell.Font.height();
+        }
+    }
+
+    // A cell's line leads to the cell's destination as a whole, or each number in it to that
+    // page.
+    void addLinks(Page& page, const Cell& cell, std::string_view line, double x, double top,
+                  double width) {
+        const double height = cell.Font.height();
+        if (cell.LinkTarget != PageLink::NoDestination)
+            m_surface.addLinkArea(page, PageLink{static_cast<float>(x), static_cast<float>(top),
+                                                 static_cast<float>(width),
+                                                 static_cast<float>(height), cell.LinkTarget, 0});
+        if (!cell.LinkPageNumbers)
+            return;
+        std::size_t measured = 0; // the line's width is known up to here
+        for (std::size_t at = 0; at < line.size();) {
+            if (line[at] < '0' || line[at] > '9') {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            int number = 0;
+            for (; end < line.size() && line[end] >= '0' && line[end] <= '9' && number < 1000000;
+                 ++end)
+                number = number * 10 + (line[end] - '0');
+            x += textWidth(cell.Font, line.substr(measured, at - measured));
+            const double start = x;
+            const double digits = textWidth(cell.Font, line.substr(at, end - at));
+            x += digits;
+            measured = end;
+            m_surface.addLinkArea(page,
+                                  PageLink{static_cast<float>(start), static_cast<float>(top),
+                                           static_cast<float>(digits), static_cast<float>(height),
+                                           PageLink::NoDestination, number});
+            at = end;
         }
     }
 

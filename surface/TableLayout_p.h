@@ -20,6 +20,8 @@ struct TableCell {
     std::string Text;
     FontSettings Font;
     Alignment Align = Alignment::Left;
+    std::string LinkDestination;
+    bool LinkPageNumbers = false;
 };
 
 // A table between OpenTable and CloseTable.

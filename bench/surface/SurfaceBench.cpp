@@ -1,11 +1,13 @@
 // Lays out and renders a long listing the way a print job does: line numbers, a dozen pieces
 // of text per line in alternating fonts, header and footer on every page.
+#include "surface/PaintedPdf.h"
 #include "surface/PdfWriter.h"
 #include "surface/PrintSurface.h"
 
 #include "Listing.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -37,12 +39,14 @@ void BM_LayOut(benchmark::State& state) {
     state.counters["peakMB"] = static_cast<double>(peakMegabytes());
 }
 
-void BM_RenderPdf(benchmark::State& state) {
+// The pages as printers get them, painted through Qt's PDF engine: the figure the PDF export's
+// own writer is measured against.
+void BM_PaintPdf(benchmark::State& state) {
     const PrintSurface& surface = laidOutListing();
     for (auto _ : state) {
         QBuffer output;
         output.open(QIODevice::WriteOnly);
-        writePdf(surface.document(), output, PdfOptions{"listing"});
+        paintPdf(surface.document(), output, PaintedPdfOptions{"listing"});
         state.counters["pdfMB"] = output.size() / 1e6;
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(Lines) * state.iterations(),
@@ -53,8 +57,10 @@ void BM_RenderPdf(benchmark::State& state) {
 void BM_ConvertDocumentToFile(benchmark::State& state) {
     const PrintSurface& surface = laidOutListing();
     const std::string file = QUILLON_BINARY_DIR "/bench/surface_listing.pdf";
-    for (auto _ : state)
+    for (auto _ : state) {
         ConvertDocument(surface, file);
+        state.counters["pdfMB"] = QFileInfo(QString::fromStdString(file)).size() / 1e6;
+    }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(Lines) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
     state.counters["peakMB"] = static_cast<double>(peakMegabytes());
@@ -93,7 +99,7 @@ void BM_SearchPhrase(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LayOut)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PaintPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ConvertDocumentToFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchPhrase)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include "surface/PrintSurface.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -215,6 +216,9 @@ private:
                              const host::model::VBComponent& component);
     void recordMember(const std::string& name, std::int32_t startLine, codemodel::MemberKind kind,
                       const std::string& kindName, codemodel::MemberScope scope);
+    void bookmarkComponent(const host::model::VBProject& project, const std::string& component);
+    void bookmark(int level, const std::string& title, const std::string& destination);
+    std::string destinationFor(const std::string& destination, int page) const;
     void printMemberLines(const host::model::ModuleCode& module, std::int32_t startLine,
                           std::int32_t lineCount, std::int32_t bodyStartLine,
                           codemodel::MemberKind kind);
@@ -240,6 +244,17 @@ private:
     composition::clsGrid* m_grid = nullptr;
     // Entries indexed so far, for the index progress bar.
     long m_indexCounter = 0;
+    // The names of the projects the job's bookmarks hold so far, and the project bookmarked last.
+    std::vector<std::string> m_bookmarkedProjects;
+    const host::model::VBProject* m_bookmarkedProject = nullptr;
+    // The job's destinations by the name composition::destinationName gives them, with the page
+    // each was made on. Projects of one name (several documents' "VBAProject") would give
+    // several places one name: the second and later get a number.
+    struct Place {
+        std::string Destination;
+        int Page = 0;
+    };
+    std::map<std::string, std::vector<Place>> m_places;
 
     std::string m_caption;
     std::string m_pageLabel;

@@ -3,6 +3,7 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 
 #include "codemodel/ComponentTypes.h"
+#include "composition/Bookmarks.h"
 #include "composition/basCodeLine.h"
 #include "composition/basFonts.h"
 #include "composition/basHeaderFooter.h"
@@ -83,6 +84,12 @@ std::shared_ptr<host::model::VBProject> projectNamed(const std::string& name) {
     return run.CurrentProject;
 }
 
+// Ends the surface's link however the text written inside it ends.
+struct LinkEnd {
+    surface::PrintSurface& Surface;
+    ~LinkEnd() { Surface.endLink(); }
+};
+
 } // namespace
 
 void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
@@ -109,6 +116,7 @@ void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
         composition::DefineAllStyles();
         grid.SetColumns({"> 8", "37", "25", "13", "17"});
         grid.SetHeader({"Pg #", "Name", "Referenced on Pages", "Scope", "Type"});
+        grid.LinkPageNumbers(3);
 
         composition::NewPage();
         // A page that was still empty began with the header of the code before.
@@ -116,10 +124,12 @@ void frmVBEcodePreview::StartPrintingProcXref(const std::string& ProjectName,
         const options::clsFont& toc = options::sharedOptions().Fonts("TOC");
         composition::SetSurfaceFont(m_surface, toc.Name, toc.Size, elementColor(toc), true, false,
                                     false);
-        composition::FinishLine(options::sharedOptions().PrintProcedureXref ==
-                                        options::pxa_AFTER_PROJECT
-                                    ? "Procedure Index for Project - " + ProjectName
-                                    : "Procedure Index for Component - " + ComponentName);
+        const std::string heading =
+            options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT
+                ? "Procedure Index for Project - " + ProjectName
+                : "Procedure Index for Component - " + ComponentName;
+        bookmark(1, heading, composition::destinationName(ProjectName, heading));
+        composition::FinishLine(heading);
         composition::SetSurfaceFont(m_surface, toc.Name, 8, elementColor(toc), toc.Bold, toc.Italic,
                                     toc.Underline);
 
@@ -206,8 +216,16 @@ void frmVBEcodePreview::PrintNode(const IndexNode* node) {
             name = "   " + node->Text;
             type = fields[2];
         }
-        if (m_grid)
-            m_grid->AddColumns({page, name, AddToIndex(name, toNumber(fields[4])), scope, type});
+        if (m_grid) {
+            const int definitionPage = toNumber(fields[4]);
+            m_grid->AddColumns({page, name, AddToIndex(name, definitionPage), scope, type});
+            // The key holds project, component, and for a member its name and kind.
+            std::vector<std::string> key = splitAtTabs(node->Key);
+            key.resize(4);
+            m_grid->LinkCell(
+                1, destinationFor(composition::destinationName(key[0], key[1], key[2], key[3]),
+                                  definitionPage));
+        }
         frmIndexProgress& indexProgress = indexProgressWindow();
         AdvanceProgress(indexProgress.pbrIndex, ++m_indexCounter);
         indexProgress.setIndexWord("Indexing " + name);
@@ -257,17 +275,23 @@ void frmVBEcodePreview::PrintTOC() {
         composition::PrepareNewPage();
         composition::SetSurfaceFont(m_surface, "Times New Roman", 14, composition::Black, true,
                                     false, false);
+        bookmark(0, "Table of Contents", "Table of Contents");
         composition::FinishLine("Table of Contents");
 
         // A line of the contents: the text, leader dots and the page number at the right.
         const double dotUnit = m_surface.TextWidth("X");
-        const auto printLine = [&](const std::string& text, const std::string& page) {
+        const auto printLine = [&](const std::string& text, const std::string& page,
+                                   const std::string& destination) {
             m_surface.RefreshArea();
             const double room = m_surface.AreaRight() - m_surface.AreaLeft() -
                                 m_surface.TextWidth(page) - m_surface.TextWidth(text + " ") -
                                 m_surface.TextWidth("  ");
             // A name too long for any dots still gets its line.
             const long dots = std::max(0L, std::lround(room / dotUnit));
+            int pageNumber = 0;
+            std::from_chars(page.data(), page.data() + page.size(), pageNumber);
+            m_surface.beginLink(destinationFor(destination, pageNumber), pageNumber);
+            const LinkEnd linkEnd{m_surface};
             composition::FinishLine(text + " " + std::string(static_cast<std::size_t>(dots), '.') +
                                     " " + page);
         };
@@ -286,8 +310,9 @@ void frmVBEcodePreview::PrintTOC() {
             // Components of one name in two projects are two components.
             const std::string component = fields[0] + "\t" + fields[1];
             if (first || component != previous)
-                printLine(fields[1], fields[4]);
-            printLine("   " + fields[2], fields[4]);
+                printLine(fields[1], fields[4], composition::destinationName(fields[0], fields[1]));
+            printLine("   " + fields[2], fields[4],
+                      composition::destinationName(fields[0], fields[1], fields[2], fields[3]));
             previous = component;
             first = false;
         }

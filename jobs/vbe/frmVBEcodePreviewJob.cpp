@@ -232,6 +232,9 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
     setCloseCaption(CloseCaptionRunning);
     run.TocEntries.clear();
+    m_bookmarkedProjects.clear();
+    m_bookmarkedProject = nullptr;
+    m_places.clear();
     trace.Checkpoint("initialize Printer");
     composition::InitialisePrinter(m_surface);
     // The options' zoom, which the lists show from now on.
@@ -243,7 +246,7 @@ bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
         const std::string& file = run.ExportFileName;
         m_surface.setProgressText("Now Exporting Page %d to " + file);
         m_surface.setExportFile(file);
-        // PDF is made from the finished document; the surface writes nothing itself then.
+        // The surface writes the file as pages finish; ConvertDocument completes a PDF.
         const surface::ExportFormat format = composition::exportFormatOption();
         m_surface.setExportFormat(format);
         if (exporting::isPagedHtml(format)) {

@@ -4,6 +4,7 @@
 
 #include "analysis/clsIndent.h"
 #include "codemodel/basMembers.h"
+#include "composition/Bookmarks.h"
 #include "composition/CompositionState.h"
 #include "composition/basCodeLine.h"
 #include "composition/basDecorations.h"
@@ -327,6 +328,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         // headers of one procedure under #If and #Else) must not push every later module in.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
+        bookmarkComponent(*project, component->Name());
         writeRtfPageHeader();
         printFormPicture(*project, *component);
         if (members.Count() > 0)
@@ -334,6 +336,47 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         if (options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_COMPONENT)
             StartPrintingProcXref(project->Name(), component->Name());
     });
+}
+
+// The component's bookmark, under its project's, whose bookmark comes first when the project is
+// another than the last one's (projects of several documents may share a name); the document's
+// title names the job's projects.
+void frmVBEcodePreview::bookmarkComponent(const VBProject& project, const std::string& component) {
+    const std::string name = project.Name();
+    if (&project != m_bookmarkedProject) {
+        bookmark(0, name, composition::destinationName(name));
+        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), name) ==
+            m_bookmarkedProjects.end()) {
+            m_surface.setTitle(
+                m_bookmarkedProjects.empty() ? name : m_surface.document().title() + ", " + name);
+            m_bookmarkedProjects.push_back(name);
+        }
+        m_bookmarkedProject = &project;
+    }
+    bookmark(1, component, composition::destinationName(name, component));
+}
+
+void frmVBEcodePreview::bookmark(int level, const std::string& title,
+                                 const std::string& destination) {
+    std::vector<Place>& places = m_places[destination];
+    std::string name = destination;
+    if (!places.empty())
+        name += " [" + std::to_string(places.size() + 1) + "]";
+    places.push_back(Place{name, m_surface.CurrentPage()});
+    m_surface.addBookmark(level, title, name);
+}
+
+// The place of that name made last on or before the page: what a contents or index entry
+// recorded on that page refers to.
+std::string frmVBEcodePreview::destinationFor(const std::string& destination, int page) const {
+    const auto found = m_places.find(destination);
+    if (found == m_places.end())
+        return {};
+    const Place* best = &found->second.front();
+    for (const Place& place : found->second)
+        if (place.Page <= page)
+            best = &place;
+    return best->Destination;
 }
 
 // Before the members of a component in an RTF export: the page header as a line of RTF, with
@@ -489,8 +532,12 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
         composition::connectionDrawer().UnstackAll();
         composition::keepMemberTogether(lineCount);
 
-        if (isProcedure(kind))
+        if (isProcedure(kind)) {
+            bookmark(2, name,
+                     composition::destinationName(nameOf(run.CurrentProject),
+                                                  nameOf(run.CurrentComponent), name, kindName));
             recordMember(name, startLine, kind, kindName, scope);
+        }
         trace.Checkpoint("Print the lines of " + name);
         printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
         if ((isProcedure(kind) && !cancelled()) || kind == MemberKind::Declarations)

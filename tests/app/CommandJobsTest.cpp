@@ -277,7 +277,7 @@ TEST_F(CommandJobs, thePaperIsTheSystemsUnlessStoredOrGiven) {
     {
         const SystemPaper a4("a4");
         ASSERT_EQ(run({"export", example, "-o", pdf.string(), "-q"}).ExitCode, 0);
-        EXPECT_EQ(pageSize(pdf), "595 x 842 pts (A4)");
+        EXPECT_EQ(pageSize(pdf), "595.3 x 841.9 pts (A4)");
         ASSERT_EQ(
             run({"export", example, "-o", pdf.string(), "-q", "--paper", "letter", "--landscape"})
                 .ExitCode,
@@ -286,7 +286,7 @@ TEST_F(CommandJobs, thePaperIsTheSystemsUnlessStoredOrGiven) {
         ASSERT_EQ(
             run({"export", example, "-o", pdf.string(), "-q", "--set", "Paper Size=A5"}).ExitCode,
             0);
-        EXPECT_EQ(pageSize(pdf), "420 x 595 pts (A5)");
+        EXPECT_EQ(pageSize(pdf), "419.55 x 595.3 pts"); // A5 in whole twips
     }
     const SystemPaper letter("letter");
     ASSERT_EQ(run({"export", example, "-o", pdf.string(), "-q"}).ExitCode, 0);

@@ -1,7 +1,7 @@
 // quillon print against a print server of the test's own.
 
-#include "tests/support/CupsTestServer.h"
 #include "CommandTestSupport.h"
+#include "tests/support/CupsTestServer.h"
 
 #include <gtest/gtest.h>
 

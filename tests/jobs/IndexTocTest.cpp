@@ -191,5 +191,62 @@ TEST_F(IndexAndContents, contentsAreLeftOutWhenTheOptionIsOff) {
     EXPECT_EQ(pageCount(), 3);
 }
 
+// Where a link or bookmark of the document leads: the page of its destination, or its own page.
+int pageOf(const surface::Document& document, std::uint32_t target, int fallback = 0) {
+    if (target < document.destinationCount() && document.destinationAt(target).Page > 0)
+        return document.destinationAt(target).Page;
+    return fallback;
+}
+
+bool pageHolds(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
+}
+
+// Bookmarks, contents lines and index rows lead to the places of what they name, also where two
+// projects share a name, as the "VBAProject" of several documents do.
+TEST_F(IndexAndContents, bookmarksAndLinksLeadToTheirOwnProjectsPlaces) {
+    auto twin = addProject("Book", "/work/Twin.xls");
+    twin->addComponent("modBeta", 1, moduleText({"One", "Seven"}));
+    preview(PrintWhatCode::AllProjects);
+    const surface::Document& doc = document();
+
+    std::vector<std::string> outline;
+    for (const surface::OutlineEntry& entry : doc.outline()) {
+        const int page = pageOf(doc, entry.Target);
+        outline.push_back(std::string(static_cast<std::size_t>(2 * entry.Level), ' ') +
+                          entry.Title + " " + std::to_string(page));
+        if (entry.Level == 2) {
+            EXPECT_TRUE(pageHolds(lines(page), "Sub " + entry.Title + "()")) << entry.Title;
+        }
+    }
+    EXPECT_EQ(outline,
+              (std::vector<std::string>{
+                  "Book 1", "  modAlpha 1", "    Four 1", "    five 1", "    Six 1", "  modBeta 2",
+                  "    One 2", "    Two 2", "    Three 2", "  Procedure Index for Project - Book 3",
+                  "Book 4", "  modBeta 4", "    One 4", "    Seven 4",
+                  "  Procedure Index for Project - Book 5", "Table of Contents 6"}));
+
+    // One link a contents line, to the page of the component or procedure it names. (The
+    // contents take the twin's modBeta for more of the first's: their entries differ in nothing.)
+    const surface::Page& contents = doc.page(doc.pageCount());
+    const std::vector<std::string> toc = after(lines(doc.pageCount()), "Table of Contents");
+    ASSERT_EQ(contents.links().size(), toc.size());
+    std::vector<int> targets;
+    for (const surface::PageLink& link : contents.links())
+        targets.push_back(pageOf(doc, link.Target, link.Page));
+    EXPECT_EQ(targets, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 4, 4}));
+    EXPECT_EQ(toc[8].substr(0, 7), "   One ");
+
+    // The index of the twin: each row's page number leads to its component or procedure, and
+    // the other pages its name stands on to those pages: modBeta 4 (also on 3, the first
+    // project's index), One 4 (also on 2 and 3), Seven 4.
+    std::vector<int> rowTargets;
+    for (const surface::PageLink& link : doc.page(5).links())
+        rowTargets.push_back(pageOf(doc, link.Target, link.Page));
+    EXPECT_EQ(rowTargets, (std::vector<int>{4, 3, 4, 2, 3, 4}));
+}
+
 } // namespace
 } // namespace quillon::testing

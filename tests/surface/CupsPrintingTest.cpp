@@ -1,5 +1,5 @@
-#include "tests/support/CupsTestServer.h"
 #include "SurfaceTestSupport.h"
+#include "tests/support/CupsTestServer.h"
 
 #include "platform/UserInterface.h"
 #include "surface/CupsPrinterOutput.h"

@@ -190,17 +190,8 @@ TEST_P(ExportTest, replacesAnEarlierExportOnlyWhenComplete) {
 INSTANTIATE_TEST_SUITE_P(EveryWriter, ExportTest, ::testing::ValuesIn(everyExportFormat()),
                          caseName);
 
-TEST(ExportFormats, pdfAndAnEmptyExportFileWriteNothingWhileGenerating) {
-    QTemporaryDir folder;
+TEST(ExportFormats, anEmptyExportFileWritesNothingWhileGenerating) {
     PrintSurface surface;
-    surface.setExportFile(folder.filePath("code.pdf").toStdString());
-    surface.setExportFormat(ExportFormat::Pdf);
-    ASSERT_TRUE(surface.StartDoc());
-    ASSERT_TRUE(surface.WriteText("text\n"));
-    ASSERT_TRUE(surface.EndDoc());
-    EXPECT_TRUE(
-        QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-
     surface.setExportFile("");
     surface.setExportFormat(ExportFormat::Rtf);
     ASSERT_TRUE(surface.StartDoc());

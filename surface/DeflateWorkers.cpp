@@ -1,0 +1,118 @@
+#include "surface/DeflateWorkers_p.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace quillon::surface {
+namespace {
+
+// Level 3 of 12: a listing's pages come out some 8% larger than at level 6, in a good deal less
+// time, which is what a PDF export spends most of its own time on.
+constexpr int Level = 3;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
+    }
+};
+
+// One compressor per thread: it holds some hundreds of kilobytes of tables, made once.
+libdeflate_compressor* threadCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(Level));
+    if (!compressor)
+        throw std::bad_alloc();
+    return compressor.get();
+}
+
+unsigned usableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+std::string DeflateWorkers::deflate(const std::string& bytes) {
+    libdeflate_compressor* compressor = threadCompressor();
+    // Compressed into the thread's own room, then copied at its size: the room for the worst
+    // case would otherwise be cleared and allocated for every stream.
+    thread_local std::unique_ptr<char[]> room;
+    thread_local std::size_t roomSize = 0;
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, bytes.size());
+    if (bound > roomSize) {
+        room = std::make_unique_for_overwrite<char[]>(bound);
+        roomSize = bound;
+    }
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), room.get(), bound);
+    return std::string(room.get(), size);
+}
+
+DeflateWorkers::DeflateWorkers(unsigned threads) {
+    if (threads == 0)
+        threads = std::min(4u, usableProcessors() - 1);
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            // A worker's memory is a page or two of bytes at a time: its arena stays on small
+            // pages (no adviseThreadHeap), which would otherwise make each one huge.
+            m_threads.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            break; // the ones running share the work, or the caller does it all
+        }
+    }
+}
+
+DeflateWorkers::~DeflateWorkers() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_work.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare) {
+    std::packaged_task<std::string()> task(
+        [prepare = std::move(prepare)] { return deflate(prepare()); });
+    std::future<std::string> result = task.get_future();
+    if (m_threads.empty()) {
+        task();
+        return result;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_work.notify_one();
+    return result;
+}
+
+void DeflateWorkers::run() {
+    for (;;) {
+        std::packaged_task<std::string()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_work.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
+            if (m_tasks.empty())
+                return;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+}
+
+} // namespace quillon::surface

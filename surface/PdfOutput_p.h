@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QSaveFile;
+
+namespace quillon::surface {
+
+// Writing PDF syntax into a byte string.
+namespace pdf {
+
+// A number with at most `decimals` decimals, trailing zeros left out ("12", "0.5", "-3.25").
+void appendNumber(std::string& out, double value, int decimals = 2);
+// A number given in hundredths ("1250" is "12.5").
+void appendHundredths(std::string& out, long long hundredths);
+// The value in hundredths, rounded.
+inline long long hundredths(double value) {
+    return static_cast<long long>(value * 100 + (value >= 0 ? 0.5 : -0.5));
+}
+// Text as a literal string: parentheses, backslashes and carriage returns escaped, other bytes
+// as they stand.
+void appendLiteral(std::string& out, std::string_view bytes);
+// UTF-8 text as a text string: PDFDocEncoding when it is printable ASCII, else UTF-16BE with its
+// byte order mark (readers show outline titles and document information from these).
+void appendTextString(std::string& out, std::string_view utf8);
+// A name object, "/" included: bytes outside the regular characters as #xx.
+void appendName(std::string& out, std::string_view name);
+// "n 0 R".
+void appendReference(std::string& out, int object);
+
+} // namespace pdf
+
+// A PDF file as it is written: objects are numbered when reserved and written once each, in any
+// order; commit adds the cross-reference stream and the trailer. Objects without a stream are
+// packed into compressed object streams. The bytes go to a file beside the target, which
+// replaces the target only when commit succeeds. After a failed write the output takes nothing
+// more, and error() says what failed.
+class PdfOutput {
+public:
+    explicit PdfOutput(std::string path);
+    ~PdfOutput();
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    // Opens the output and writes the file header; false with error() set when it cannot.
+    bool open();
+    int reserve();
+    // A whole object: the dictionary's entries (without the brackets and /Length) and the stream.
+    void writeStream(int number, std::string_view entries, std::string_view data);
+    // A whole object holding the text as it stands.
+    void writeObject(int number, std::string_view text);
+
+    // Writes what is still packed, the cross-reference stream and the trailer, and replaces
+    // the target with the file.
+    bool commit(int catalog, int info);
+    // Leaves the target as it was.
+    void discard();
+
+    bool failed() const { return !m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+private:
+    enum class Placed : std::uint8_t { Nowhere, InFile, Packed };
+    struct Entry {
+        Placed Where = Placed::Nowhere;
+        std::uint64_t Offset = 0; // in the file, or the number of the object stream
+        std::uint32_t Index = 0;  // in the object stream
+    };
+
+    void beginObject(int number);
+    void endObject();
+    void write(std::string_view bytes);
+    void writePacked();
+    void fail(const QString& reason);
+    void flush();
+
+    std::string m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    std::string m_buffer;
+    std::uint64_t m_offset = 0;
+    std::vector<Entry> m_entries;                      // by object number
+    std::vector<std::pair<int, std::size_t>> m_packed; // number, offset in m_packedText
+    std::string m_packedText;
+    std::string m_error;
+};
+
+} // namespace quillon::surface
