@@ -66,12 +66,7 @@ void showBar(QProgressBar& bar, const jobs::ProgressBarState& state) {
 
 void LazyBar::set(const jobs::ProgressBarState& state) {
     m_state = state;
-    if (!m_bar)
-        return;
-    // Showing or hiding changes the window's layout, which should not lag behind the job.
-    if (m_bar->isVisibleTo(m_bar->parentWidget()) != state.Visible)
-        showBar(*m_bar, state);
-    if (m_queued)
+    if (m_queued || !m_bar)
         return;
     m_queued = true;
     QTimer::singleShot(0, m_bar, [this] {

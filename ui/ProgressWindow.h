@@ -14,9 +14,9 @@ class QPushButton;
 
 namespace quillon::ui {
 
-// A progress bar whose value shows once control is back in the event loop: a job moves its bars
-// far more often than a screen shows them, and every visible change of a QProgressBar paints it
-// at once. Showing and hiding take effect at once.
+// A progress bar whose changes show once control is back in the event loop: a job moves its bars
+// far more often than a screen shows them (hiding and showing them again for each member), and
+// every visible change of a QProgressBar repaints it at once.
 class LazyBar {
 public:
     LazyBar() = default;
