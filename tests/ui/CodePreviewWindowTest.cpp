@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -166,6 +167,7 @@ TEST_F(CodePreviewWindowTest, showsThePagesWhileTheJobMakesThem) {
         std::vector<int> Visible;
         int Pages = 0;
         std::string Label;
+        QImage Shot;
     };
     std::vector<Seen> seen;
     whileJobRuns([&] {
@@ -183,6 +185,7 @@ TEST_F(CodePreviewWindowTest, showsThePagesWhileTheJobMakesThem) {
         s.Visible = widget->surfacePreview()->visiblePages();
         s.Pages = surface().PageCount();
         s.Label = label();
+        s.Shot = widget->grab().toImage();
         seen.push_back(s);
         return true;
     });
@@ -197,6 +200,7 @@ TEST_F(CodePreviewWindowTest, showsThePagesWhileTheJobMakesThem) {
     EXPECT_EQ(s.Visible, std::vector<int>{1});
     EXPECT_EQ(s.Label, "1 of " + std::to_string(s.Pages));
     EXPECT_LT(s.Pages, surface().PageCount()) << "seen before the end";
+    expectDrawn(s.Shot, "preview-window-during-job");
 
     EXPECT_EQ(window().closeButton()->text(), "Close");
     EXPECT_TRUE(window().printButton()->isEnabled());
