@@ -15,6 +15,7 @@ int runPreview(const ParsedCommand& command);
 int runPrint(const ParsedCommand& command);
 int runCompletion(const ParsedCommand& command);
 int runManualPage(const ParsedCommand& command);
+int runSelection(const ParsedCommand& command);
 
 namespace {
 
@@ -36,6 +37,10 @@ std::vector<OptionSpec> withJobOptions(std::vector<OptionSpec> own) {
          Completion::Choices,
          {"declarations", "selection", "procedure", "component", "project", "all", "custom",
           "details"}},
+        {"selection", 0, "F.ssl",
+         "the saved selection to print with --what custom, which it implies: the file is "
+         "restored as the selection window's Restore Selection does",
+         Completion::File},
         {"project", 0, "NAME", "the active project, by its name or its document's path"},
         {"component", 0, "NAME", "the selected component"},
         {"procedure", 0, "NAME", "the procedure the cursor is in"},
@@ -136,6 +141,25 @@ const std::vector<CommandSpec>& commands() {
          {CodePage},
          QtNeeds::None,
          runSource},
+        {"selection",
+         "list the selection tree of documents and folders, and save selections of it",
+         "list prints the custom selection tree of the documents and folders given, every "
+         "component with its members, one node a line: indented by its depth, its key, its text "
+         "and its mark (NotSelected, SomeSelected or Selected), separated by tabs; with "
+         "--selection, the marks of that saved selection. save ticks each KEY as a click on its "
+         "node in the selection window would, starting from no marks or from --selection, and "
+         "writes the saved selection (.ssl) that export, print and preview read with "
+         "--selection. KEYs follow the documents; each begins with Projects (Components for a "
+         "folder of Access text exports).",
+         {{"list|save", Completion::Choices, {"list", "save"}},
+          {"FILE|FOLDER", Completion::File, {}, true},
+          {"KEY", Completion::None, {}, true, true}},
+         {{"selection", 0, "F.ssl", "start from this saved selection", Completion::File},
+          {"output", 'o', "F.ssl", "save: the file to write; - for standard output",
+           Completion::File},
+          CodePage},
+         QtNeeds::None,
+         runSelection},
         {"indent",
          "print the lines of a VBA source file re-indented",
          "Writes the lines of an exported module (.bas, .cls, .frm) re-indented as the printout "

@@ -3,6 +3,7 @@
 #include "app/AppHostServices.h"
 #include "app/CommandMessages.h"
 #include "app/CommandPrinterOutput.h"
+#include "app/CommandSelection.h"
 #include "app/Commands.h"
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
@@ -18,6 +19,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
+#include "selection/frmVBECustomSelection.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
 #include "surface/PrintSurface.h"
@@ -116,6 +118,9 @@ bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
         return fail("standard input (-) can be read once");
     if (request.Selection.Lines && request.Selection.Component.empty())
         return fail("--lines needs the component they are in (--component)");
+    if (!request.SavedSelection.empty() && request.What &&
+        *request.What != static_cast<int>(PrintWhatCode::CustomSelection))
+        return fail("--selection is printed with --what custom");
     if (mode == JobMode::Print)
         return true;
     if (request.Output.empty())
@@ -195,7 +200,7 @@ bool applySettings(const JobRequest& request, JobMode mode, bool& whatSet) {
 }
 
 // The job as the arguments ask for it: the print-what code given, else the one --set gave, else
-// the one the host arguments stand for.
+// a saved selection's, else the one the host arguments stand for.
 jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSet) {
     jobs::JobRequest job;
     job.Mode = mode;
@@ -203,7 +208,9 @@ jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSe
     if (request.What)
         job.PrintWhat = request.What;
     else if (!whatSet)
-        job.PrintWhat = jobs::defaultPrintWhat(request.Selection);
+        job.PrintWhat = request.SavedSelection.empty()
+                            ? jobs::defaultPrintWhat(request.Selection)
+                            : static_cast<int>(PrintWhatCode::CustomSelection);
     job.Paper = request.Paper;
     job.Landscape = request.Landscape;
     job.Format = request.Format;
@@ -295,6 +302,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         std::cerr << "quillon: " << reason << std::endl;
     if (refusal)
         return ExitFailed;
+    if (!request.SavedSelection.empty() &&
+        !restoreSelectionFile(selection::VBECustomSelection(), request.SavedSelection))
+        return ExitFailed;
 
     auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
     const CommandLineInterface& messages = *ui;
@@ -356,6 +366,7 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
     request.Selection.Project = command.value("project");
     request.Selection.Component = command.value("component");
     request.Selection.Procedure = command.value("procedure");
+    request.SavedSelection = command.value("selection");
     request.Settings = command.values("set");
     request.Printer = command.value("printer");
     const auto fail = [&](std::string message) {

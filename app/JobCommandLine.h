@@ -22,6 +22,8 @@ struct JobRequest {
     std::optional<int> What;
     // What the host arguments (--project, --component, --procedure, --lines) select.
     jobs::HostSelection Selection;
+    // A saved selection to restore and print (print-what "custom").
+    std::string SavedSelection;
     // Options set for this run only, NAME=VALUE as given.
     std::vector<std::string> Settings;
     host::providers::LoadOptions Load;

@@ -143,6 +143,52 @@ std::optional<std::string> QtUserInterface::chooseProgram(const std::string& for
     return program.toStdString();
 }
 
+namespace {
+
+// A filter as Qt reads it: the description without its own pattern list, then the patterns in
+// brackets. "*.*" means every file, with or without an extension.
+QString qtFilter(const std::pair<std::string, std::string>& filter) {
+    QString description = QString::fromStdString(filter.first);
+    if (const qsizetype open = description.lastIndexOf('('); open > 0)
+        description = description.left(open).trimmed();
+    QStringList patterns = QString::fromStdString(filter.second).split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+        if (pattern.trimmed() == QStringLiteral("*.*"))
+            pattern = QStringLiteral("*");
+    return description + QStringLiteral(" (") + patterns.join(' ') + ')';
+}
+
+} // namespace
+
+std::optional<FileDialogAnswer> QtUserInterface::fileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.Title));
+    const bool save = request.Mode == FileDialogMode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const auto& filter : request.Filters)
+        filters << qtFilter(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const auto index = static_cast<qsizetype>(
+            std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())));
+        dialog.selectNameFilter(filters.at(index - 1));
+    }
+    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
+    if (!request.Directory.empty())
+        dialog.setDirectory(QString::fromStdString(request.Directory));
+    if (!request.FileName.empty())
+        dialog.selectFile(QString::fromStdString(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileDialogAnswer answer;
+    answer.Path = dialog.selectedFiles().front().toStdString();
+    answer.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer.FilterIndex < 1)
+        answer.FilterIndex = request.FilterIndex;
+    return answer;
+}
+
 void installQtEventPump() {
     setEventPump([] { QCoreApplication::processEvents(); });
 }

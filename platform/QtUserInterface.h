@@ -22,6 +22,7 @@ public:
     void setMousePointer(MousePointer pointer) override;
     std::optional<std::string> chooseProgram(const std::string& forFile) override;
     std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     void showProgress(const std::string& text, int page) override;
     void hideProgress() override;
 

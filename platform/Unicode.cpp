@@ -72,6 +72,17 @@ std::string asciiLower(std::string_view text) {
     return lower;
 }
 
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        // A malformed sequence decodes as the replacement character one byte long; the
+        // character itself is three.
+        if (decodeAt(text, pos) == Replacement && pos - start == 1)
+            return false;
+    }
+    return true;
+}
+
 bool isAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80)

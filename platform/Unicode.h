@@ -31,6 +31,8 @@ std::size_t characterCount(std::string_view utf8);
 std::size_t byteOffsetOfCharacter(std::string_view utf8, std::size_t index);
 
 bool isAscii(std::string_view text);
+// No overlong forms, surrogates or code points past U+10FFFF.
+bool isValidUtf8(std::string_view text);
 
 // ASCII letters in lower case; every other byte (those of UTF-8 sequences too) as it is.
 constexpr char asciiLower(char c) {

@@ -32,6 +32,20 @@ std::size_t displayWidth(const std::string& text) {
 
 UserInterface::~UserInterface() = default;
 
+std::optional<FileDialogAnswer> UserInterface::fileDialog(const FileDialogRequest&) {
+    return std::nullopt;
+}
+
+std::optional<FileDialogAnswer>
+HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    if (m_filePaths.empty())
+        return std::nullopt;
+    FileDialogAnswer answer{std::move(m_filePaths.front()), request.FilterIndex};
+    m_filePaths.pop_front();
+    return answer;
+}
+
 UserInterface& userInterface() {
     return *current();
 }

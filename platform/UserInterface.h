@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillon::platform {
@@ -68,6 +69,30 @@ struct PrintDialogAnswer {
     int PaperSize = 0;
 };
 
+enum class FileDialogMode { Open, Save };
+
+// An open or save dialog. Filters are pairs of a description and patterns separated by ";"
+// ("Saved Selection File (*.ssl)", "*.ssl").
+struct FileDialogRequest {
+    FileDialogMode Mode = FileDialogMode::Open;
+    // Empty: the system's title.
+    std::string Title;
+    // The name offered; a relative name is taken in Directory.
+    std::string FileName;
+    // Empty: the dialog's own choice.
+    std::string Directory;
+    std::vector<std::pair<std::string, std::string>> Filters;
+    // 1-based.
+    int FilterIndex = 1;
+    // Added to a name typed without an extension; without the dot.
+    std::string DefaultExtension;
+};
+
+struct FileDialogAnswer {
+    std::string Path;
+    int FilterIndex = 1;
+};
+
 // What the program asks of the desktop: message boxes, error reports, the mouse pointer, the
 // print dialog, the print surface's progress window. Two implementations: Qt widgets for the
 // GUI, and headless for the command line and tests.
@@ -85,6 +110,9 @@ public:
     virtual std::optional<std::string> chooseProgram(const std::string& forFile) = 0;
     // Nothing when the user cancels.
     virtual std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) = 0;
+    // The open or save dialog; nothing when the user cancels. The open dialog takes a name that
+    // does not exist yet, as the export's file name may be.
+    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request);
     // The print surface's own progress window: one line naming the page made, printed or
     // exported. Shown by the first call, updated by the next ones, closed by hideProgress.
     virtual void showProgress(const std::string& text, int page) = 0;
@@ -124,9 +152,14 @@ public:
     // The preset program, once; none (cancelled) without a preset.
     std::optional<std::string> chooseProgram(const std::string& forFile) override;
     std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
+    // The preset path, once; cancelled without one.
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     void showProgress(const std::string& text, int page) override;
     void hideProgress() override;
 
+    // The path the next file dialog answers with (the dialog's filter index is kept).
+    void presetFilePath(std::string path) { m_filePaths.push_back(std::move(path)); }
+    const std::vector<FileDialogRequest>& shownFileDialogs() const { return m_fileDialogs; }
     // The next answers, used in order before falling back to the default button.
     void presetAnswer(MessageResult answer) { m_presets.push_back(answer); }
     void presetProgram(std::string program) { m_program = std::move(program); }
@@ -150,6 +183,8 @@ private:
     std::optional<std::string> m_program;
     MousePointer m_pointer = MousePointer::Default;
     std::deque<PrintSetup> m_printSetups;
+    std::deque<std::string> m_filePaths;
+    std::vector<FileDialogRequest> m_fileDialogs;
     std::vector<PrintDialogRequest> m_printDialogs;
     std::ostream* m_progress = nullptr;
     bool m_progressTerminal = false;

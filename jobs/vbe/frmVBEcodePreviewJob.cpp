@@ -210,9 +210,8 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace
             selection::selectionState().SelectedNodes;
         nodes.clear();
         trace.Checkpoint("Load custom selection nodes to print");
-        if (auto* source =
-                dynamic_cast<selection::CustomSelectionSource*>(run.CustomSelectionWindow))
-            source->LoadCustomSelectionComponentsToPrint();
+        if (selection::SelectionWindow* window = selection::customSelectionWindow())
+            window->LoadCustomSelectionComponentsToPrint();
         return nodes.empty() ? NoNodesSelected : std::string();
     }
     case PrintWhatCode::CurrentProject:

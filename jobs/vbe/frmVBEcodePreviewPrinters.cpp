@@ -3,6 +3,7 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 
 #include "analysis/clsIndent.h"
+#include "codemodel/MemberSelection.h"
 #include "codemodel/basMembers.h"
 #include "composition/Bookmarks.h"
 #include "composition/CompositionState.h"
@@ -76,6 +77,37 @@ public:
     ~PointerGuard() { platform::userInterface().setMousePointer(platform::MousePointer::Default); }
     PointerGuard(const PointerGuard&) = delete;
     PointerGuard& operator=(const PointerGuard&) = delete;
+};
+
+// Asks a selection window which members to print while it lives; without one, every member.
+class ScopedMemberSelection {
+public:
+    explicit ScopedMemberSelection(selection::SelectionWindow* window) {
+        if (window)
+            m_previous = codemodel::setMemberSelection(std::make_shared<Forward>(*window));
+    }
+    ~ScopedMemberSelection() {
+        if (m_previous)
+            codemodel::setMemberSelection(std::move(m_previous));
+    }
+    ScopedMemberSelection(const ScopedMemberSelection&) = delete;
+    ScopedMemberSelection& operator=(const ScopedMemberSelection&) = delete;
+
+private:
+    class Forward final : public codemodel::MemberSelection {
+    public:
+        explicit Forward(selection::SelectionWindow& window)
+            : m_window(window) {}
+        bool isMemberSelected(const VBComponent& component, const codemodel::Member* member,
+                              codemodel::MemberKind kind, std::string_view key) override {
+            return m_window.isMemberSelected(component, member, kind, key);
+        }
+
+    private:
+        selection::SelectionWindow& m_window;
+    };
+
+    std::shared_ptr<codemodel::MemberSelection> m_previous;
 };
 
 bool continues(std::string_view text) {
@@ -248,12 +280,14 @@ void frmVBEcodePreview::AddComponentToPrintList(const std::shared_ptr<VBComponen
 
 void frmVBEcodePreview::PrintCustomSelection() {
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintCustomSelection");
+    // The selection window decides member by member while its components print.
+    const ScopedMemberSelection members(selection::customSelectionWindow());
     trace.runVoid([&] {
         const selection::SelectionState& selected = selection::selectionState();
         const bool perProject =
             options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_PROJECT;
         m_index.clear();
-        std::shared_ptr<selection::SelectionProject> previous;
+        std::shared_ptr<selection::clsProject> previous;
         // A copy: the nodes may be replaced while the job lets window events run.
         const auto nodes = selected.SelectedNodes;
         for (const auto& node : nodes) {

@@ -275,10 +275,16 @@ TEST_F(PrintJob, aResourceOrRelatedDocumentIsNeverPrinted) {
 }
 
 // The selection window of the GUI, as far as the print job asks it.
-class FakeSelectionWindow : public platform::Window, public selection::CustomSelectionSource {
+class FakeSelectionWindow : public platform::Window, public selection::SelectionWindow {
 public:
     std::string_view windowName() const override { return "frmVBECustomSelection"; }
     void showModal(platform::Window*) override {}
+    void LoadCustomSelectionTreeview() override {}
+    void SelectionChanged() override {}
+    bool isMemberSelected(const host::model::VBComponent&, const codemodel::Member*,
+                          codemodel::MemberKind, std::string_view) override {
+        return true;
+    }
     void LoadCustomSelectionComponentsToPrint() override {
         for (const std::string& key : Keys)
             selection::selectionState().SelectedNodes.push_back(
@@ -293,10 +299,9 @@ TEST_F(PrintJob, customSelectionPrintsTheTickedComponentsOfEachProject) {
     other->addComponent("modSkipped", 1, moduleText({"NotTicked"}));
     host::RunState& run = host::runState();
     selection::selectionState().CustomSelectionProjects = {
-        std::make_shared<selection::SelectionProject>(
-            selection::SelectionProject{project, "Projects.Ledger#1"}),
-        std::make_shared<selection::SelectionProject>(
-            selection::SelectionProject{other, "Projects.Other#2"})};
+        std::make_shared<selection::clsProject>(
+            selection::clsProject{project, "Projects.Ledger#1"}),
+        std::make_shared<selection::clsProject>(selection::clsProject{other, "Projects.Other#2"})};
     FakeSelectionWindow selectionWindow;
     selectionWindow.Keys = {"Projects.Ledger#1.1.modHelpers", "Projects.Other#2.1.modOther"};
     run.CustomSelectionWindow = &selectionWindow;
