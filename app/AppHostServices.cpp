@@ -2,6 +2,7 @@
 
 #include "composition/IndenterOptions.h"
 #include "options/clsOptions.h"
+#include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
 
 namespace quillon::app {
@@ -23,9 +24,11 @@ bool AppHostServices::readTraceOption() {
 }
 
 platform::Window* AppHostServices::customSelectionWindow(host::HostKind kind) {
-    // Access jobs do not run on the command line yet.
-    if (kind != host::HostKind::VBE)
-        return nullptr;
+    if (kind == host::HostKind::Access) {
+        selection::frmAccessCustomSelection& window = selection::AccessCustomSelection();
+        window.setSavesOptionsOnUnload(false);
+        return &window;
+    }
     selection::frmVBECustomSelection& window = selection::VBECustomSelection();
     window.setSavesOptionsOnUnload(false);
     return &window;

@@ -33,7 +33,8 @@ std::vector<OptionSpec> withJobOptions(std::vector<OptionSpec> own) {
          "WHAT",
          "what to print: declarations, selection, procedure, component, project, all, custom "
          "or details; without it the selected lines, else the procedure, else the component, "
-         "else all projects",
+         "else all projects. A folder of Access text exports offers declarations, component, "
+         "project, custom and details; without it the module named, else the project",
          Completion::Choices,
          {"declarations", "selection", "procedure", "component", "project", "all", "custom",
           "details"}},
@@ -42,7 +43,9 @@ std::vector<OptionSpec> withJobOptions(std::vector<OptionSpec> own) {
          "restored as the selection window's Restore Selection does",
          Completion::File},
         {"project", 0, "NAME", "the active project, by its name or its document's path"},
-        {"component", 0, "NAME", "the selected component"},
+        {"component", 0, "NAME",
+         "the selected component; in a folder of Access text exports the module, or the form or "
+         "report whose module it is"},
         {"procedure", 0, "NAME", "the procedure the cursor is in"},
         {"lines", 0, "A-B", "the selected lines of the component, from 1"},
         {"paper",
@@ -76,7 +79,8 @@ const std::vector<CommandSpec>& commands() {
         {"export",
          "export the code as a PDF, RTF or HTML document",
          "Lays out the code of the documents and folders of exported modules given, each a "
-         "project, and writes it as PDF, RTF or HTML. The format follows the output file's "
+         "project, or of one folder of Access text exports, and writes it as PDF, RTF or HTML. The "
+         "format follows the output file's "
          "extension unless --format says otherwise. A FILE of - reads a document from standard "
          "input; an output of - writes to standard output.",
          {Documents},

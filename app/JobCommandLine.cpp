@@ -19,6 +19,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/Unicode.h"
+#include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
@@ -104,6 +105,47 @@ std::optional<surface::ExportFormat> formatOfFile(const std::string& path) {
     if (extension == ".html" || extension == ".htm")
         return surface::ExportFormat::Html;
     return std::nullopt;
+}
+
+// The print-what code the job runs with: the one given, else a saved selection's, else the one
+// the host arguments stand for; none when --set gave it.
+std::optional<int> chosenPrintWhat(const JobRequest& request, bool whatSet, host::HostKind kind) {
+    if (request.What)
+        return request.What;
+    if (whatSet)
+        return std::nullopt;
+    if (!request.SavedSelection.empty())
+        return static_cast<int>(PrintWhatCode::CustomSelection);
+    return jobs::defaultPrintWhat(request.Selection, kind);
+}
+
+// What an Access job can be asked: the toolbar's five choices, a module by --component, and
+// nothing of the editor's (projects, procedures, lines).
+std::string checkAccessRequest(const JobRequest& request) {
+    const jobs::HostSelection& selection = request.Selection;
+    if (!selection.Project.empty() || !selection.Procedure.empty() || selection.Lines)
+        return "a folder of Access text exports prints whole modules: --project, --procedure "
+               "and --lines are for Office documents and exported modules; name a module with "
+               "--component";
+    const int what = *chosenPrintWhat(request, false, host::HostKind::Access);
+    switch (static_cast<PrintWhatCode>(what)) {
+    case PrintWhatCode::Declarations:
+    case PrintWhatCode::CurrentComponent:
+        if (selection.Component.empty())
+            return "--what declarations and --what component print a module: name it with "
+                   "--component";
+        return {};
+    case PrintWhatCode::CurrentProject:
+    case PrintWhatCode::CustomSelection:
+    case PrintWhatCode::ProjectDetails:
+        return {};
+    case PrintWhatCode::Selection:
+    case PrintWhatCode::CurrentProcedure:
+    case PrintWhatCode::AllProjects:
+        break;
+    }
+    return "--what for a folder of Access text exports wants declarations, component, project, "
+           "custom or details";
 }
 
 // The arguments as a whole: what one option needs of the others.
@@ -201,16 +243,12 @@ bool applySettings(const JobRequest& request, JobMode mode, bool& whatSet) {
 
 // The job as the arguments ask for it: the print-what code given, else the one --set gave, else
 // a saved selection's, else the one the host arguments stand for.
-jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSet) {
+jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSet,
+                            host::HostKind kind) {
     jobs::JobRequest job;
     job.Mode = mode;
     job.Selection = request.Selection;
-    if (request.What)
-        job.PrintWhat = request.What;
-    else if (!whatSet)
-        job.PrintWhat = request.SavedSelection.empty()
-                            ? jobs::defaultPrintWhat(request.Selection)
-                            : static_cast<int>(PrintWhatCode::CustomSelection);
+    job.PrintWhat = chosenPrintWhat(request, whatSet, kind);
     job.Paper = request.Paper;
     job.Landscape = request.Landscape;
     job.Format = request.Format;
@@ -223,7 +261,7 @@ jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSe
 std::string summaryLine(const host::providers::LoadedHost& loaded, const JobRequest& request,
                         JobMode mode, int pages) {
     const auto projects = loaded.VBE->VBProjects();
-    long components = 0;
+    long components = loaded.Access ? loaded.Access->Modules()->Count() : 0;
     for (long i = 1; i <= projects->Count(); ++i)
         components += projects->Item(i)->VBComponents()->Count();
     const auto count = [](long n, const char* one) {
@@ -284,18 +322,29 @@ void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& reques
 int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode,
               ProgressLine* progress) {
     AppHostServices services;
-    host::VBEQuillon quillon(services);
-    quillon.Initialise(loaded.Application);
+    // The host's entry class, started as the host would start it.
+    std::unique_ptr<host::VBEQuillon> editor;
+    std::unique_ptr<host::AccessQuillon> access;
     host::RunState& run = host::runState();
-    if (!run.HostVBE)
-        return ExitFailed;
+    const host::HostKind kind = loaded.Access ? host::HostKind::Access : host::HostKind::VBE;
+    if (kind == host::HostKind::Access) {
+        access = std::make_unique<host::AccessQuillon>(services);
+        access->Initialise(loaded.Access);
+    } else {
+        editor = std::make_unique<host::VBEQuillon>(services);
+        editor->Initialise(loaded.Application);
+        if (!run.HostVBE)
+            return ExitFailed;
+    }
     if (!request.Quiet)
         warnOfUnreadableOptions(options::sharedOptions());
     bool whatSet = false;
     if (!applySettings(request, mode, whatSet))
         return ExitBadArguments;
-    const jobs::JobRefusal refusal =
-        jobs::prepareJob(*run.HostVBE, jobRequest(request, mode, whatSet));
+    const jobs::JobRequest job = jobRequest(request, mode, whatSet, kind);
+    const jobs::JobRefusal refusal = kind == host::HostKind::Access
+                                         ? jobs::prepareJob(*loaded.Access, job)
+                                         : jobs::prepareJob(*run.HostVBE, job);
     if (refusal.Why == jobs::JobRefusal::Kind::BadSelection)
         return badArguments(refusal.Reasons.front(), commandName(mode));
     for (const std::string& reason : refusal.Reasons)
@@ -303,7 +352,11 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (refusal)
         return ExitFailed;
     if (!request.SavedSelection.empty() &&
-        !restoreSelectionFile(selection::VBECustomSelection(), request.SavedSelection))
+        !restoreSelectionFile(
+            kind == host::HostKind::Access
+                ? static_cast<selection::CustomSelectionForm&>(selection::AccessCustomSelection())
+                : selection::VBECustomSelection(),
+            request.SavedSelection))
         return ExitFailed;
 
     auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
@@ -319,7 +372,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         surface::setDefaultPrinterOutput(printer);
     }
     platform::setUserInterface(std::move(ui));
-    jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
+    jobs::CodePreview& window = jobs::previewWindow(kind);
     window.setSavesOptionsOnUnload(false);
     const ExportDestination destination(
         mode == JobMode::Export ? request.Output : std::string(), titleOf(request.Files.front()),
@@ -330,7 +383,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         if (progress)
             progress->setFinalStep("writing " + request.Output);
     }
-    bool failed = jobs::runJob(mode, destination.path()) != jobs::JobOutcome::Completed ||
+    bool failed = jobs::runJob(mode, destination.path(), kind) != jobs::JobOutcome::Completed ||
                   messages.errors() > 0;
     const int pages = window.VSPrinter().PageCount();
     if (mode == JobMode::Preview && !failed)
@@ -340,7 +393,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (printer)
         for (const std::string& receipt : printer->receipts())
             std::cout << receipt << std::endl;
-    jobs::releaseVBEcodePreview();
+    jobs::releasePreviewWindow(kind);
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
@@ -451,12 +504,17 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
         say("quillon: " + error.Message);
     if (!loaded.Errors.empty())
         return ExitFailed;
-    if (loaded.Access) {
-        say("quillon: folders of Access text exports cannot be printed yet: this version prints "
-            "the code of Office documents and of modules exported from the VBA editor");
-        return ExitFailed;
-    }
     const auto projects = loaded.VBE->VBProjects();
+    if (loaded.Access) {
+        // Access and the VBA editor are two hosts; a job runs in one.
+        if (projects->Count() > 0)
+            return badArguments("a folder of Access text exports is printed on its own: give it "
+                                "without Office documents or folders of exported modules",
+                                commandName(mode));
+        if (const std::string why = checkAccessRequest(request); !why.empty())
+            return badArguments(why, commandName(mode));
+        return runLoaded(loaded, request, mode, progress.get());
+    }
     if (projects->Count() == 0) {
         say("quillon: no VBA project in what was given");
         return ExitFailed;

@@ -32,4 +32,18 @@ void showPlain(const std::string& text) {
     show(text, platform::MessageIcon::None, false);
 }
 
+std::string operationName(host::Operation operation) {
+    switch (operation) {
+    case host::Operation::Printing:
+        return "Printing ";
+    case host::Operation::Previewing:
+        return "Previewing ";
+    case host::Operation::Exporting:
+        return "Exporting ";
+    case host::Operation::Idle:
+        break;
+    }
+    return {};
+}
+
 } // namespace quillon::jobs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/RunState.h"
 #include "platform/UserInterface.h"
 
 #include <string>
@@ -16,5 +17,8 @@ void showWarning(const std::string& text);
 void showError(const std::string& text);
 // A box with only an OK button and no icon.
 void showPlain(const std::string& text);
+// The start of the warnings that refuse a second job: "Printing ", "Previewing ", "Exporting "
+// (empty when idle).
+std::string operationName(host::Operation operation);
 
 } // namespace quillon::jobs

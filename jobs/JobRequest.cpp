@@ -3,7 +3,10 @@
 #include "codemodel/Members.h"
 #include "codemodel/basMembers.h"
 #include "host/RunState.h"
+#include "host/model/Access.h"
 #include "host/model/VBIDE.h"
+#include "jobs/access/frmAccessCodePreview.h"
+#include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/TextRoutines.h"
@@ -153,6 +156,18 @@ void setUpHost(host::model::VBE& vbe, const HostSelection& request) {
     vbe.setActiveCodePane(pane);
 }
 
+// The module the selection names: by its own name, or a form's or report's by the object's name.
+std::shared_ptr<host::model::Module> findModule(const host::model::AccessApplication& access,
+                                                const std::string& wanted) {
+    const auto modules = access.Modules();
+    for (const std::string& name : {wanted, "Form_" + wanted, "Report_" + wanted})
+        for (long i = 0; i < modules->Count(); ++i)
+            if (platform::equalsIgnoreCase(modules->Item(i)->Name(), name))
+                return modules->Item(i);
+    throw SelectionError{"no module named '" + wanted +
+                         "' ('quillon modules FOLDER' lists the modules)"};
+}
+
 void applyJobOptions(const JobRequest& request) {
     options::clsOptions& options = options::sharedOptions();
     if (request.PrintWhat)
@@ -168,7 +183,10 @@ void applyJobOptions(const JobRequest& request) {
 
 } // namespace
 
-int defaultPrintWhat(const HostSelection& selection) {
+int defaultPrintWhat(const HostSelection& selection, host::HostKind kind) {
+    if (kind == host::HostKind::Access)
+        return static_cast<int>(selection.Component.empty() ? PrintWhatCode::CurrentProject
+                                                            : PrintWhatCode::CurrentComponent);
     if (selection.Lines)
         return static_cast<int>(PrintWhatCode::Selection);
     if (!selection.Procedure.empty())
@@ -181,6 +199,18 @@ int defaultPrintWhat(const HostSelection& selection) {
 JobRefusal selectInHost(host::model::VBE& vbe, const HostSelection& selection) {
     try {
         setUpHost(vbe, selection);
+    } catch (const SelectionError& e) {
+        return {JobRefusal::Kind::BadSelection, {e.Message}};
+    }
+    return {};
+}
+
+JobRefusal selectInHost(host::model::AccessApplication& access, const HostSelection& selection) {
+    if (selection.Component.empty())
+        return {};
+    try {
+        access.setCurrentObject(host::model::acModule,
+                                findModule(access, selection.Component)->Name());
     } catch (const SelectionError& e) {
         return {JobRefusal::Kind::BadSelection, {e.Message}};
     }
@@ -236,8 +266,26 @@ JobRefusal prepareJob(host::model::VBE& vbe, const JobRequest& request) {
     return refuseWithoutCode(vbe, options::sharedOptions().PrintWhat);
 }
 
-JobOutcome runJob(JobMode mode, const std::string& exportFile) {
-    frmVBEcodePreview& window = VBEcodePreview();
+JobRefusal prepareJob(host::model::AccessApplication& access, const JobRequest& request) {
+    applyJobOptions(request);
+    return selectInHost(access, request.Selection);
+}
+
+CodePreview& previewWindow(host::HostKind kind) {
+    if (kind == host::HostKind::Access)
+        return AccessCodePreview();
+    return VBEcodePreview();
+}
+
+void releasePreviewWindow(host::HostKind kind) {
+    if (kind == host::HostKind::Access)
+        releaseAccessCodePreview();
+    else
+        releaseVBEcodePreview();
+}
+
+JobOutcome runJob(JobMode mode, const std::string& exportFile, host::HostKind kind) {
+    CodePreview& window = previewWindow(kind);
     // A running job reads the export file to its end: the refusal below leaves it alone.
     host::RunState& run = host::runState();
     if (run.CurrentOperation == host::Operation::Idle)

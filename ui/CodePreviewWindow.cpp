@@ -45,9 +45,10 @@ QString qText(const std::string& text) {
 
 // ---- The widget --------------------------------------------------------------------------------
 
-CodePreviewWindow::CodePreviewWindow(jobs::frmVBEcodePreview& form)
+CodePreviewWindow::CodePreviewWindow(jobs::CodePreview& form)
     : m_form(&form) {
-    setObjectName(QStringLiteral("frmVBEcodePreview"));
+    const std::string_view name = form.window().windowName();
+    setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     m_preview = new SurfacePreview(form.VSPrinter(), this);
     m_preview->setObjectName(QStringLiteral("VSPrinter"));
     m_toolbar = makeToolbar();
@@ -142,7 +143,7 @@ QWidget* CodePreviewWindow::makeToolbar() {
     row->addWidget(m_print);
     row->addStretch();
 
-    m_close = new QPushButton(qText(jobs::frmVBEcodePreview::CloseCaptionIdle), panel);
+    m_close = new QPushButton(qText(jobs::CodePreview::CloseCaptionIdle), panel);
     m_close->setObjectName(QStringLiteral("cmdClose"));
     m_close->setAutoDefault(false);
     connect(m_close, &QPushButton::clicked, this, [this] {
@@ -216,7 +217,7 @@ void CodePreviewWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     if (m_form)
-        m_form->unload();
+        m_form->window().unload();
 }
 
 void CodePreviewWindow::resizeEvent(QResizeEvent* event) {
@@ -233,8 +234,8 @@ void CodePreviewWindow::changeEvent(QEvent* event) {
 
 // ---- The view ----------------------------------------------------------------------------------
 
-CodePreviewView::CodePreviewView(jobs::frmVBEcodePreview& form)
-    : m_form(&form)
+CodePreviewView::CodePreviewView(jobs::CodePreview& form)
+    : m_form(&form.window())
     , m_widget(new CodePreviewWindow(form)) {
     setFormWidget(m_form, m_widget.get());
 }
@@ -290,6 +291,11 @@ void CodePreviewView::setMousePointer(platform::MousePointer pointer) {
 void CodePreviewView::setPageLabel(const std::string& text) {
     if (m_widget)
         m_widget->setPageLabel(text);
+}
+
+void CodePreviewView::setSurfaceVisible(bool visible) {
+    if (m_widget)
+        m_widget->surfacePreview()->setVisible(visible);
 }
 
 void CodePreviewView::setList(List which, const jobs::DropDownList& list) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/vbe/frmVBEcodePreview.h"
+#include "jobs/CodePreview.h"
 #include "ui/FormWidgets.h"
 
 #include <QWidget>
@@ -17,13 +17,14 @@ namespace quillon::ui {
 
 class SurfacePreview;
 
-// The preview window of the print jobs: the pages of the window's surface above a panel with the
-// zoom mode and zoom lists, the first, previous, next and last page buttons, the page label,
-// Print and Close (Cancel while a job runs). What the user does goes to the window's event
-// handlers (frmVBEcodePreview); Escape is the Close button and Ctrl+P the Print button.
+// The preview window of the print jobs, of either host: the pages of the window's surface above a
+// panel with the zoom mode and zoom lists, the first, previous, next and last page buttons, the
+// page label, Print and Close (Cancel while a job runs). What the user does goes to the window's
+// event handlers (CodePreview, which frmVBEcodePreview and frmAccessCodePreview share); Escape is
+// the Close button and Ctrl+P the Print button.
 class CodePreviewWindow final : public QWidget {
 public:
-    explicit CodePreviewWindow(jobs::frmVBEcodePreview& form);
+    explicit CodePreviewWindow(jobs::CodePreview& form);
     ~CodePreviewWindow() override;
 
     // The window's logic is gone: the widget sends nothing to it any more.
@@ -57,7 +58,7 @@ protected:
 private:
     QWidget* makeToolbar();
 
-    jobs::frmVBEcodePreview* m_form;
+    jobs::CodePreview* m_form;
     SurfacePreview* m_preview = nullptr;
     QWidget* m_toolbar = nullptr;
     QComboBox* m_zoomMode = nullptr;
@@ -69,10 +70,10 @@ private:
     int m_closeMargin = 0; // pixels right of the Close button
 };
 
-// The view of frmVBEcodePreview in the GUI.
+// The view of a preview window (frmVBEcodePreview, frmAccessCodePreview) in the GUI.
 class CodePreviewView final : public jobs::CodePreviewWindowView {
 public:
-    explicit CodePreviewView(jobs::frmVBEcodePreview& form);
+    explicit CodePreviewView(jobs::CodePreview& form);
     ~CodePreviewView() override;
 
     CodePreviewWindow* widget() const { return m_widget.get(); }
@@ -86,6 +87,7 @@ public:
     void setPrintEnabled(bool enabled) override;
     void setMousePointer(platform::MousePointer pointer) override;
     void setPageLabel(const std::string& text) override;
+    void setSurfaceVisible(bool visible) override;
     void setList(List which, const jobs::DropDownList& list) override;
     void refreshSurface() override;
     jobs::TwipsRect screenArea() const override;
@@ -94,7 +96,7 @@ public:
     void placeControls(const jobs::TwipsRect& surface, double closeRight) override;
 
 private:
-    const jobs::frmVBEcodePreview* m_form;
+    const platform::Window* m_form;
     WidgetHolder<CodePreviewWindow> m_widget;
 };
 

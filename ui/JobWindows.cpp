@@ -1,5 +1,7 @@
 #include "ui/JobWindows.h"
 
+#include "jobs/access/frmAccessCodePreview.h"
+#include "jobs/vbe/frmVBEcodePreview.h"
 #include "platform/EventPump.h"
 #include "platform/QtUserInterface.h"
 #include "ui/CodePreviewWindow.h"
@@ -10,6 +12,7 @@ namespace quillon::ui {
 
 void installJobWindows() {
     jobs::frmVBEcodePreview::useView<CodePreviewView>();
+    jobs::frmAccessCodePreview::useView<CodePreviewView>();
     jobs::frmProgress::useView<ProgressView>();
     jobs::frmIndexProgress::useView<IndexProgressView>();
     jobs::frmMessage::useView<MessageView>();
@@ -18,6 +21,7 @@ void installJobWindows() {
 
 void removeJobWindows() {
     jobs::frmVBEcodePreview::setViewFactory({});
+    jobs::frmAccessCodePreview::setViewFactory({});
     jobs::frmProgress::setViewFactory({});
     jobs::frmIndexProgress::setViewFactory({});
     jobs::frmMessage::setViewFactory({});

@@ -34,6 +34,9 @@ public:
     virtual void setCurrentObject(int type, std::string name) = 0;
     virtual std::shared_ptr<model::Modules> Modules() const = 0;
     virtual std::shared_ptr<model::References> References() const = 0;
+    // The full path of the open database (CurrentDb.Name); for a folder of text exports the
+    // folder, ending in a separator. Empty for a database never saved.
+    virtual std::string CurrentDbName() const = 0;
 };
 
 } // namespace quillon::host::model

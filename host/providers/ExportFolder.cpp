@@ -1,5 +1,6 @@
 #include "host/providers/ExportFolder.h"
 
+#include "host/providers/AccessReferences.h"
 #include "host/providers/ExportParsers_p.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -387,9 +388,59 @@ void buildProject(ExportFolder& result, const fs::path& folder, const Listing& l
         result.Project->addComponent(std::move(module.Name), module.Type, std::move(module.Source));
 }
 
-void buildApplication(ExportFolder& result, std::vector<ExportedModule> modules) {
+// references.csv of the folder, else of its parent (tools that export into a subfolder of the
+// repository keep it one level up); nothing when neither holds one.
+std::optional<Candidate> findReferencesFile(const fs::path& folder) {
+    std::error_code error;
+    fs::path full = fs::absolute(folder, error).lexically_normal();
+    if (!full.has_filename())
+        full = full.parent_path();
+    for (const fs::path& where : {folder, full.parent_path()}) {
+        const fs::path file = where / AccessReferencesFileName;
+        if (fs::is_regular_file(file, error))
+            return Candidate{file, file.string(), std::string(AccessReferencesFileName), "csv"};
+    }
+    return std::nullopt;
+}
+
+void readAccessReferences(MemoryAccessApplication& application, const fs::path& folder,
+                          int codePage, std::vector<FileProblem>& problems) {
+    const std::optional<Candidate> file = findReferencesFile(folder);
+    if (!file)
+        return;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file->Path, error);
+    if (!error && size > MaxAccessReferencesBytes) {
+        problems.push_back(
+            {file->Shown, ExportProblem::Unreadable, "larger than 1 MiB", {}, false});
+        return;
+    }
+    std::vector<std::byte> bytes;
+    DecodedText text;
+    std::optional<FileProblem> problem = readBytes(*file, bytes);
+    if (!problem)
+        if (const auto decodeProblem = decode(bytes, codePage, text))
+            problem = FileProblem{file->Shown, *decodeProblem, {}, {}, true};
+    if (problem) {
+        // The modules are there all the same; only the details page misses the references.
+        problem->Skipped = false;
+        problems.push_back(std::move(*problem));
+        return;
+    }
+    AccessReferenceList list = parseAccessReferences(text.Text);
+    for (const long line : list.BadLines)
+        problems.push_back(
+            {file->Shown, ExportProblem::BadReference, std::to_string(line), {}, false});
+    for (ReferenceData& reference : list.References)
+        application.addReference(std::move(reference));
+}
+
+void buildApplication(ExportFolder& result, const fs::path& folder, int codePage,
+                      std::vector<ExportedModule> modules) {
     result.Application = std::make_shared<MemoryAccessApplication>();
     result.Application->setCurrentObject(-1, {});
+    result.Application->setCurrentDbName(folderFilename(folder));
+    readAccessReferences(*result.Application, folder, codePage, result.Problems);
     for (ExportedModule& module : modules)
         result.Application->addModule(std::move(module.Name), module.Type,
                                       std::move(module.Source));
@@ -430,7 +481,7 @@ ExportFolder readExportFolder(const fs::path& folder, const ExportFolderOptions&
                                    {},
                                    false});
     if (access)
-        buildApplication(result, std::move(modules));
+        buildApplication(result, folder, options.CodePage, std::move(modules));
     else
         buildProject(result, folder, listing, options.CodePage, std::move(modules));
     return result;

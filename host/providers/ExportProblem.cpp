@@ -63,6 +63,12 @@ std::string describeExportProblem(ExportProblem code, std::string_view file,
         text += detail;
         text += ")";
         break;
+    case ExportProblem::BadReference:
+        text += "line ";
+        text += detail;
+        text += " is not a reference ({GUID},major,minor or the path of a database); it was "
+                "left out";
+        break;
     }
     return text;
 }

@@ -27,7 +27,8 @@ enum class ExportProblem {
     DuplicateName, // Detail: the module name; Other: the file that has it already
     TooManyFiles,  // for the folder; Detail: the limit
     FolderTooLarge,
-    NoModules, // for the folder
+    NoModules,    // for the folder
+    BadReference, // a line of an Access references list; Detail: its number; the rest is read
 };
 
 // One problem with one file (or with the folder itself). Skipped is false for a file that was

@@ -299,7 +299,9 @@ public:
     }
     std::shared_ptr<model::Modules> Modules() const override { return m_modules; }
     std::shared_ptr<model::References> References() const override { return m_references; }
+    std::string CurrentDbName() const override { return m_dbName; }
 
+    void setCurrentDbName(std::string name) { m_dbName = std::move(name); }
     std::shared_ptr<MemoryModule> addModule(std::string name, int type,
                                             std::string_view storedText);
     std::shared_ptr<MemoryModule> addModule(std::string name, int type, ModuleSource source);
@@ -309,6 +311,7 @@ private:
     std::string m_version;
     int m_currentType = 0;
     std::string m_currentName;
+    std::string m_dbName;
     std::shared_ptr<MemoryModules> m_modules;
     std::shared_ptr<MemoryReferences> m_references;
 };

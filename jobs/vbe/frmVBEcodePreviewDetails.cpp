@@ -34,35 +34,6 @@ bool cancelled() {
     return host::runState().CancelRequested;
 }
 
-void title(surface::PrintSurface& surface, const std::string& text) {
-    composition::SetSurfaceFont(surface, "Times New Roman", 12, composition::Black, true, false,
-                                false);
-    composition::FinishLine(text);
-}
-
-void sectionTitle(surface::PrintSurface& surface, const std::string& text) {
-    composition::SetSurfaceFont(surface, "Times New Roman", 8, composition::Black, true, true,
-                                false);
-    composition::FinishLine(text);
-}
-
-// A value read from the host, or the fallback when reading fails.
-template <class Read> std::string readOr(Read&& read, const std::string& fallback) {
-    try {
-        return read();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-std::string referenceType(int type) {
-    if (type == host::model::vbext_rk_TypeLib)
-        return "TypeLib";
-    if (type == host::model::vbext_rk_Project)
-        return "Project";
-    return std::to_string(type);
-}
-
 } // namespace
 
 void frmVBEcodePreview::PrintProjectInformation() {
@@ -80,8 +51,8 @@ void frmVBEcodePreview::PrintProjectInformation() {
             }
             const VBProject& project = *run.CurrentProject;
             if (codemodel::IsProjectProtected(&project)) {
-                title(m_surface, "Project Information for '" + project.Name() + "'");
-                sectionTitle(m_surface, "Project is protected");
+                detailsTitle("Project Information for '" + project.Name() + "'");
+                detailsSection("Project is protected");
                 return;
             }
             platform::pumpEventsNow();
@@ -100,89 +71,65 @@ void frmVBEcodePreview::PrintProjectInformation() {
 }
 
 void frmVBEcodePreview::printDetails(const VBProject& project, composition::clsGrid& grid) {
-    title(m_surface, "Project Information for '" + project.Name() + "'");
+    detailsTitle("Project Information for '" + project.Name() + "'");
     // A project never saved has no file: its details cannot be read.
     if (project.Filename().empty())
         raiseError(ErrFileAccess, "Path/File access error");
-    sectionTitle(m_surface, "");
-    sectionTitle(m_surface, "General");
-    sectionTitle(m_surface, "");
-    sectionTitle(m_surface, "Line Counts");
+    detailsSection("");
+    detailsSection("General");
+    detailsSection("");
+    detailsSection("Line Counts");
     printLineCounts(project, grid);
-    sectionTitle(m_surface, "");
-    sectionTitle(m_surface, "Properties");
-    sectionTitle(m_surface, "");
-    sectionTitle(m_surface, "References and Objects");
+    detailsSection("");
+    detailsSection("Properties");
+    detailsSection("");
+    detailsSection("References and Objects");
     printReferences(project, grid);
-    sectionTitle(m_surface, "");
-    sectionTitle(m_surface, "Components");
+    detailsSection("");
+    detailsSection("Components");
     printComponents(grid);
 }
 
 void frmVBEcodePreview::printLineCounts(const VBProject& project, composition::clsGrid& grid) {
-    const std::vector<std::string> columns = {"2", "45", "> 10", "43"};
-    grid.SetColumns(columns);
-    grid.SetHeader({" ", "Component Name", "Lines", ""});
-    long total = 0;
+    std::vector<LineCount> rows;
     const auto components = project.VBComponents();
     for (long i = 1; i <= components->Count(); ++i) {
         const auto component = components->Item(i);
         const int type = component->Type();
         if (type == 4 || type == 10)
             continue;
-        long lines = 0;
-        bool readable = true;
+        LineCount row{component->Name()};
         try {
-            lines = component->CodeModule()->CountOfLines();
+            row.Lines = component->CodeModule()->CountOfLines();
         } catch (...) {
-            readable = false;
+            row.Readable = false;
         }
-        if (readable && lines == 0)
+        if (row.Readable && row.Lines == 0)
             continue;
-        total += lines;
-        grid.AddColumns({"", component->Name(), readable ? std::to_string(lines) : "?", ""});
+        rows.push_back(std::move(row));
     }
-    grid.PrintGrid(TableFont, TableIndent);
-    grid.SetColumns(columns);
-    grid.SetHeader({});
-    grid.AddColumns({"", "Total Lines in the project", std::to_string(total), ""});
-    grid.PrintGrid(TableFont, TableIndent);
-    host::runState().AtFreshPage = false;
+    CodePreview::printLineCounts(grid, rows);
 }
 
 void frmVBEcodePreview::printReferences(const VBProject& project, composition::clsGrid& grid) {
     const auto references = project.References();
     const long count = references ? references->Count() : 0;
-    const options::clsFont& identifier = options::sharedOptions().Fonts("Identifier Text");
     for (long i = 1; i <= count; ++i) {
         const auto reference = references->Item(i);
-        grid.SetColumns({"2", "25", "73"});
-        grid.SetHeader({});
         const std::string name = readOr([&] { return reference->Name(); }, {});
-        grid.AddColumns({"", "Type", readOr([&] { return referenceType(reference->Type()); }, "")});
-        grid.AddColumns({"", "Name", name.empty() ? "Not known" : name});
-        grid.AddColumns({"", "Version",
-                         readOr(
+        printReference(
+            grid,
+            {{"Type", readOr([&] { return referenceKindName(reference->Type()); }, "")},
+             {"Name", name.empty() ? "Not known" : name},
+             {"Version", readOr(
                              [&] {
                                  return std::to_string(reference->Major()) + "." +
                                         std::to_string(reference->Minor());
                              },
-                             "")});
-        grid.AddColumns({"", "Description", readOr([&] { return reference->Description(); }, "")});
-        grid.AddColumns({"", "Full Path", readOr([&] { return reference->FullPath(); }, "")});
-        grid.AddColumns(
-            {"", "GUID",
-             readOr([&] { return std::string(platform::trim(reference->Guid())); }, "")});
-        grid.PrintGrid(TableFont, TableIndent);
-        host::runState().AtFreshPage = false;
-
-        // A thin rule under each reference, half a character below the table.
-        m_surface.setPenColor(static_cast<std::uint32_t>(identifier.Color));
-        const double half = composition::GetNextCharHeight() / 2.0;
-        const double y = m_surface.CurrentY() + half;
-        m_surface.RefreshArea();
-        m_surface.DrawLine(m_surface.AreaLeft(), y, m_surface.AreaRight(), y);
-        m_surface.setCurrentY(y);
+                             "")},
+             {"Description", readOr([&] { return reference->Description(); }, "")},
+             {"Full Path", readOr([&] { return reference->FullPath(); }, "")},
+             {"GUID", readOr([&] { return std::string(platform::trim(reference->Guid())); }, "")}});
         if (cancelled())
             break;
     }

@@ -1,30 +1,16 @@
-// The job driver: checks, the three modes, the document from cover sheet to table of contents,
-// PDF conversion and viewing the exported file.
+// What a job asks of the VBA editor: its checks before the job, the objects the job holds, and
+// the printer of each print-what choice.
 #include "jobs/vbe/frmVBEcodePreview.h"
 
-#include "analysis/clsIndent.h"
 #include "codemodel/basMembers.h"
-#include "composition/CompositionState.h"
-#include "composition/basDecorations.h"
-#include "composition/basFonts.h"
-#include "composition/basPrinterInit.h"
-#include "export/basExport.h"
 #include "host/RunState.h"
-#include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
-#include "jobs/frmIndexProgress.h"
-#include "jobs/frmProgress.h"
-#include "options/clsOptions.h"
-#include "platform/Error.h"
 #include "platform/ErrorTrace.h"
-#include "platform/TextRoutines.h"
 #include "selection/CustomSelection.h"
-#include "surface/PdfWriter.h"
 
 namespace quillon::jobs {
 namespace {
 
-using host::Operation;
 using host::RunState;
 
 constexpr const char* NoCodeWindowDeclarations =
@@ -61,31 +47,6 @@ constexpr const char* NoProjectSelected = "There is no project selected to proce
                                           "Please select a project from the 'Project Explorer' "
                                           "window";
 
-// The navigation bar of paged HTML: first, previous, the page of the count, next, last.
-constexpr const char* HtmlNavigationBar =
-    "<p style=\"background-color:#000099\";>"
-    "<font face=Wingdings size=2 color=#99CCFF><b> <a%s style=\"color:#99CCFF\">\u00E7\u00E7</a> "
-    "<a%s style=\"color:#99CCFF\">\u00E7</a> </b></font>"
-    "<font face=Tahoma size=2 color=#99CCFF>|<b>&nbsp;&nbsp;&nbsp;&nbsp;Page %d of "
-    "%d&nbsp;&nbsp;&nbsp;&nbsp;</b>|</font>"
-    "<font face=Wingdings size=2 color=#99CCFF><b> <a%s style=\"color:#99CCFF\">\u00E8</a> "
-    "<a%s style=\"color:#99CCFF\">\u00E8\u00E8</a> </b></font>"
-    "</p>";
-
-std::string operationName(Operation operation) {
-    switch (operation) {
-    case Operation::Printing:
-        return "Printing ";
-    case Operation::Previewing:
-        return "Previewing ";
-    case Operation::Exporting:
-        return "Exporting ";
-    case Operation::Idle:
-        break;
-    }
-    return {};
-}
-
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -96,66 +57,10 @@ bool hasCode(const std::shared_ptr<host::model::CodeModule>& module) {
 
 } // namespace
 
-void frmVBEcodePreview::PrintSourceCode(bool preview) {
-    platform::ErrorTrace trace("frmVBEcodePreview", "PrintSourceCode");
-    bool aborted = false;
-    m_outcome = JobOutcome::Refused;
-    const bool completed = trace.runVoid([&] {
-        try {
-            if (!isLoaded())
-                Form_Load();
-            if (refuseWhileRunning(trace) || !checkHost(preview, trace))
-                return;
-            const auto code = static_cast<PrintWhatCode>(options::sharedOptions().PrintWhat);
-            if (const std::string message = preCheck(code, trace); !message.empty()) {
-                showSystemModal(message);
-                setPrintEnabled(true);
-                host::runState().CurrentOperation = Operation::Idle;
-                return;
-            }
-            if (!startJob(preview, trace))
-                return;
-            runWork(code);
-            setPointer(platform::MousePointer::Default);
-            if (!host::runState().CancelRequested && code >= PrintWhatCode::CurrentComponent &&
-                code <= PrintWhatCode::CustomSelection) {
-                trace.Checkpoint("print TOC");
-                PrintTOC();
-            }
-            finishJob(trace);
-        } catch (const quillon::Error& e) {
-            if (e.number() != ErrPrintingAborted)
-                throw;
-            aborted = true;
-        }
-    });
-    if (!completed || aborted)
-        endFailedJob(!aborted);
-}
-
-bool frmVBEcodePreview::refuseWhileRunning(platform::ErrorTrace& trace) {
+bool frmVBEcodePreview::checkHost(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
-    trace.Checkpoint("Check current operation. " +
-                     std::to_string(static_cast<int>(run.CurrentOperation)));
-    if (run.CurrentOperation == Operation::Idle)
-        return false;
-    showWarning(operationName(run.CurrentOperation) + " is in progress progress");
-    bringToForeground();
-    host::ForceForeground(*this);
-    setPrintEnabled(true);
-    return true;
-}
-
-bool frmVBEcodePreview::checkHost(bool preview, platform::ErrorTrace& trace) {
-    RunState& run = host::runState();
-    run.CurrentOperation = preview ? Operation::Previewing : Operation::Printing;
-    if (!run.ExportFileName.empty())
-        run.CurrentOperation = Operation::Exporting;
-    run.LineCounter = 1;
     if (!run.HostVBE) {
         showSystemModal(UnusableEnvironment);
-        setPrintEnabled(true);
-        run.CurrentOperation = Operation::Idle;
         return false;
     }
     trace.Checkpoint("Get current active project");
@@ -163,8 +68,6 @@ bool frmVBEcodePreview::checkHost(bool preview, platform::ErrorTrace& trace) {
     trace.Checkpoint("Check if something is selected to process");
     if (!run.CurrentProject) {
         showWarning(NoProjectSelected);
-        setPrintEnabled(true);
-        run.CurrentOperation = Operation::Idle;
         return false;
     }
     return true;
@@ -222,77 +125,8 @@ std::string frmVBEcodePreview::preCheck(PrintWhatCode code, platform::ErrorTrace
     return {};
 }
 
-bool frmVBEcodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
-    RunState& run = host::runState();
-    setPrintEnabled(false);
-    run.CancelRequested = false;
-    m_preview = preview;
-    run.AtFreshPage = true;
-    run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
-    setCloseCaption(CloseCaptionRunning);
-    run.TocEntries.clear();
-    m_bookmarkedProjects.clear();
-    m_bookmarkedProject = nullptr;
-    m_places.clear();
-    trace.Checkpoint("initialize Printer");
-    composition::InitialisePrinter(m_surface);
-    // The options' zoom, which the lists show from now on.
-    showZoomSettings();
-    trace.Checkpoint("Reset indenting object");
-    analysis::indenter().Reset();
-
-    if (run.CurrentOperation == Operation::Exporting) {
-        const std::string& file = run.ExportFileName;
-        m_surface.setProgressText("Now Exporting Page %d to " + file);
-        m_surface.setExportFile(file);
-        // The surface writes the file as pages finish; ConvertDocument completes a PDF.
-        const surface::ExportFormat format = composition::exportFormatOption();
-        m_surface.setExportFormat(format);
-        if (exporting::isPagedHtml(format)) {
-            m_surface.setHtmlPaging(1);
-            m_surface.setNavigationTemplate(0, HtmlNavigationBar);
-            m_surface.setNavigationTemplate(1, "<br><br>" + m_surface.NavigationTemplate(0));
-        }
-        m_surface.setProgressWindow(true);
-        m_surface.setPreview(true);
-        Show(nullptr);
-        bringToForeground();
-        host::ForceForeground(*this);
-    } else {
-        // A document made after an export must not write that file again.
-        m_surface.setExportFile({});
-        if (run.CurrentOperation == Operation::Previewing) {
-            Show(nullptr);
-            m_surface.setPreview(true);
-        } else {
-            trace.Checkpoint("Ask for the printer");
-            if (m_surface.PrintDialog(surface::PrintDialogKind::Printer) == 0) {
-                run.CurrentOperation = Operation::Idle;
-                setPrintEnabled(true);
-                setCloseCaption(CloseCaptionIdle);
-                return false;
-            }
-            m_surface.setProgressWindow(false);
-            m_surface.setProgressText("Now Printing Page %d");
-            m_surface.setPreview(false);
-        }
-    }
-    progressWindow().Show(this);
-
-    run.CurrentComponent = run.HostVBE->SelectedVBComponent();
-    m_jobRunning = true;
-    trace.Checkpoint("StartDoc");
-    setPointer(platform::MousePointer::ArrowHourglass);
-    // The surface has reported why it cannot start a document.
-    if (!m_surface.StartDoc())
-        raiseError(ErrPrintingAborted, "The document could not be started");
-    trace.Checkpoint("Print coversheet");
-    composition::PrintCverSheet();
-    trace.Checkpoint("Update styles");
-    composition::DefineAllStyles();
-    trace.Checkpoint("Prepare new page");
-    composition::PrepareNewPage();
-    return true;
+void frmVBEcodePreview::beginDocument() {
+    host::runState().CurrentComponent = host::runState().HostVBE->SelectedVBComponent();
 }
 
 void frmVBEcodePreview::runWork(PrintWhatCode code) {
@@ -325,77 +159,10 @@ void frmVBEcodePreview::runWork(PrintWhatCode code) {
     }
 }
 
-void frmVBEcodePreview::finishJob(platform::ErrorTrace& trace) {
+void frmVBEcodePreview::releaseJobObjects() {
     RunState& run = host::runState();
-    trace.Checkpoint("EndDoc");
-    m_surface.EndDoc();
-    refreshSurface();
     run.CurrentProject.reset();
     run.CurrentComponent.reset();
-    m_jobRunning = false;
-    frmProgress& progress = progressWindow();
-    progress.Hide();
-    indexProgressWindow().unload();
-    setPointer(platform::MousePointer::Default);
-    progress.setProjectLabel({});
-    progress.setComponentLabel({});
-    setCloseCaption(CloseCaptionIdle);
-    bringToForeground();
-
-    convertToPdf();
-    const options::clsOptions& options = options::sharedOptions();
-    if (!platform::trim(run.ExportFileName).empty() && options.ViewExportedFile) {
-        trace.Checkpoint("View the exported file");
-        exporting::ViewExportedFile(run.ExportFileName, composition::exportFormatOption());
-    }
-    m_outcome = JobOutcome::Completed;
-    backToIdle();
-}
-
-void frmVBEcodePreview::convertToPdf() {
-    RunState& run = host::runState();
-    if (run.CurrentOperation != Operation::Exporting ||
-        composition::exportFormatOption() != surface::ExportFormat::Pdf ||
-        m_surface.PageCount() < 1)
-        return;
-    const std::string file = run.ExportFileName;
-    try {
-        surface::ConvertDocument(m_surface, file);
-    } catch (const quillon::Error& e) {
-        showError(std::string("Failure to convert output to PDF. \r") + "Error = '" + e.what() +
-                  "'.\r\r File name = ' " + file +
-                  "'\r\rPlease make sure that the file is not currently open.");
-        run.ExportFileName.clear();
-    }
-}
-
-void frmVBEcodePreview::backToIdle() {
-    RunState& run = host::runState();
-    run.CurrentOperation = Operation::Idle;
-    setPrintEnabled(true);
-    run.ExportFileName.clear();
-    run.CancelRequested = false;
-}
-
-void frmVBEcodePreview::endFailedJob(bool report) {
-    platform::ErrorTrace trace("frmVBEcodePreview", "endFailedJob");
-    trace.runVoid([&] {
-        RunState& run = host::runState();
-        m_outcome = JobOutcome::Failed;
-        m_jobRunning = false;
-        progressWindow().unload();
-        indexProgressWindow().unload();
-        if (m_surface.DocumentState() == surface::DocState::Open)
-            m_surface.EndDoc();
-        setPointer(platform::MousePointer::Default);
-        if (report) {
-            run.CurrentProject.reset();
-            run.CurrentComponent.reset();
-        }
-        setCloseCaption(CloseCaptionIdle);
-        // Left set, the export would make every later job an export too.
-        backToIdle();
-    });
 }
 
 } // namespace quillon::jobs

@@ -5,7 +5,6 @@
 #include "analysis/clsIndent.h"
 #include "codemodel/MemberSelection.h"
 #include "codemodel/basMembers.h"
-#include "composition/Bookmarks.h"
 #include "composition/CompositionState.h"
 #include "composition/basCodeLine.h"
 #include "composition/basDecorations.h"
@@ -48,36 +47,9 @@ bool neverPrinted(int componentType) {
            componentType == ComponentTypeRelatedDocument;
 }
 
-bool isProcedure(MemberKind kind) {
-    switch (kind) {
-    case MemberKind::PropertyLet:
-    case MemberKind::PropertySet:
-    case MemberKind::PropertyGet:
-    case MemberKind::Function:
-    case MemberKind::Sub:
-        return true;
-    case MemberKind::Declarations:
-    case MemberKind::Proc:
-        break;
-    }
-    return false;
-}
-
 bool cancelled() {
     return host::runState().CancelRequested;
 }
-
-// Puts the default pointer back however the printer ends.
-class PointerGuard {
-public:
-    explicit PointerGuard(bool hourglass) {
-        if (hourglass)
-            platform::userInterface().setMousePointer(platform::MousePointer::ArrowHourglass);
-    }
-    ~PointerGuard() { platform::userInterface().setMousePointer(platform::MousePointer::Default); }
-    PointerGuard(const PointerGuard&) = delete;
-    PointerGuard& operator=(const PointerGuard&) = delete;
-};
 
 // Asks a selection window which members to print while it lives; without one, every member.
 class ScopedMemberSelection {
@@ -109,55 +81,6 @@ private:
 
     std::shared_ptr<codemodel::MemberSelection> m_previous;
 };
-
-bool continues(std::string_view text) {
-    return text.size() >= 2 && text.substr(text.size() - 2) == " _";
-}
-
-// Lines of a module: Lines are views into Text.
-struct ModuleLines {
-    std::string Text;
-    std::vector<std::string_view> Lines;
-};
-
-// The lines of a module from first, count of them, into lines.
-void moduleLines(const host::model::ModuleCode& module, long first, long count,
-                 ModuleLines& lines) {
-    lines.Lines.clear();
-    count = std::min(count, module.CountOfLines() - first + 1);
-    if (first < 1 || count < 1) {
-        lines.Text.clear();
-        return;
-    }
-    lines.Text = module.Lines(first, count);
-    const std::string_view text = lines.Text;
-    lines.Lines.reserve(static_cast<std::size_t>(count));
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.Lines.push_back(text.substr(start));
-            break;
-        }
-        lines.Lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
-
-// The logical line that starts at lines[i]: trimmed lines joined while the text so far ends
-// with " _", the underscore dropped and the blank kept. A line that does not continue is given
-// as it stands; joined lines are put together in joined.
-std::string_view logicalLine(const std::vector<std::string_view>& lines, std::size_t i,
-                             std::string& joined) {
-    const std::string_view text = platform::trim(lines[i]);
-    if (!continues(text) || i + 1 >= lines.size())
-        return text;
-    joined.assign(text);
-    for (std::size_t next = i + 1; continues(joined) && next < lines.size(); ++next) {
-        joined.pop_back();
-        joined += platform::trim(lines[next]);
-    }
-    return joined;
-}
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -196,13 +119,6 @@ std::string rtfText(std::string_view text) {
         }
     }
     return out;
-}
-
-std::string nodeTag(std::string_view kind, int kindCode, std::string_view typeOrKindName, int scope,
-                    int page, long line) {
-    return std::string(kind) + "\t" + std::to_string(kindCode) + "\t" +
-           std::string(typeOrKindName) + "\t" + std::to_string(scope) + "\t" +
-           std::to_string(page) + "\t" + std::to_string(line);
 }
 
 std::string nameOf(const auto& object) {
@@ -362,7 +278,7 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         // headers of one procedure under #If and #Else) must not push every later module in.
         analysis::indenter().Reset();
         composition::PrepareNewPage();
-        bookmarkComponent(*project, component->Name());
+        bookmarkComponent(project.get(), project->Name(), component->Name());
         writeRtfPageHeader();
         printFormPicture(*project, *component);
         if (members.Count() > 0)
@@ -370,47 +286,6 @@ void frmVBEcodePreview::PrintComponent(const std::shared_ptr<VBProject>& project
         if (options::sharedOptions().PrintProcedureXref == options::pxa_AFTER_COMPONENT)
             StartPrintingProcXref(project->Name(), component->Name());
     });
-}
-
-// The component's bookmark, under its project's, whose bookmark comes first when the project is
-// another than the last one's (projects of several documents may share a name); the document's
-// title names the job's projects.
-void frmVBEcodePreview::bookmarkComponent(const VBProject& project, const std::string& component) {
-    const std::string name = project.Name();
-    if (&project != m_bookmarkedProject) {
-        bookmark(0, name, composition::destinationName(name));
-        if (std::find(m_bookmarkedProjects.begin(), m_bookmarkedProjects.end(), name) ==
-            m_bookmarkedProjects.end()) {
-            m_surface.setTitle(
-                m_bookmarkedProjects.empty() ? name : m_surface.document().title() + ", " + name);
-            m_bookmarkedProjects.push_back(name);
-        }
-        m_bookmarkedProject = &project;
-    }
-    bookmark(1, component, composition::destinationName(name, component));
-}
-
-void frmVBEcodePreview::bookmark(int level, const std::string& title,
-                                 const std::string& destination) {
-    std::vector<Place>& places = m_places[destination];
-    std::string name = destination;
-    if (!places.empty())
-        name += " [" + std::to_string(places.size() + 1) + "]";
-    places.push_back(Place{name, m_surface.CurrentPage()});
-    m_surface.addBookmark(level, title, name);
-}
-
-// The place of that name made last on or before the page: what a contents or index entry
-// recorded on that page refers to.
-std::string frmVBEcodePreview::destinationFor(const std::string& destination, int page) const {
-    const auto found = m_places.find(destination);
-    if (found == m_places.end())
-        return {};
-    const Place* best = &found->second.front();
-    for (const Place& place : found->second)
-        if (place.Page <= page)
-            best = &place;
-    return best->Destination;
 }
 
 // Before the members of a component in an RTF export: the page header as a line of RTF, with
@@ -439,36 +314,16 @@ void frmVBEcodePreview::writeRtfPageHeader() {
 // The picture of a form, when the options ask for form pictures: from the pictures' folder or
 // the project's, named after the component.
 void frmVBEcodePreview::printFormPicture(const VBProject& project, const VBComponent& component) {
-    const options::clsOptions& options = options::sharedOptions();
     const int type = component.Type();
     const bool form = type == 3 || type == 5 || type == 6 || type == 100;
-    if (!form || !options.bmIncludeFormBitmaps)
+    if (!form || !options::sharedOptions().bmIncludeFormBitmaps)
         return;
-    std::string folder(platform::trim(options.bmDirectory));
-    if (folder.empty())
-        folder = platform::ParseFileName(project.Filename(), platform::FilePart::DriveFolder);
-    else if (folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    const std::string file = folder + component.Name() + "." + options.bmFileExtension;
-    if (!host::FileExists(file)) {
-        if (ShowMissingBitmapMessage) {
-            frmMessage message;
-            ShowMissingBitmapMessage = message.ShowMessage(
-                "The following Form bitmap file is not found: " + file +
-                ". If you did not intend to incorporate Form bitmaps then disable this option "
-                "using the Options dialog box");
-        }
-        return;
-    }
-    composition::ApplyStyle("Line Number");
-    double x = m_surface.MarginLeft();
-    if (options.PrintLineNumbers)
-        x += m_surface.TextWidth("9999999");
-    composition::PrintPicture(x, file, true);
-    composition::SetSurfaceFont(m_surface, m_surface.FontName(), 14, m_surface.TextColor(), true,
-                                m_surface.FontItalic(), m_surface.FontUnderline());
-    m_surface.setCurrentX(x);
-    m_surface.WriteText("Form - " + component.Name());
+    CodePreview::printFormPicture(
+        project.Filename(), component.Name(), [](const std::string& file) {
+            return "The following Form bitmap file is not found: " + file +
+                   ". If you did not intend to incorporate Form bitmaps then disable this option "
+                   "using the Options dialog box";
+        });
 }
 
 void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& project,
@@ -476,67 +331,13 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
                                               const std::string& key) {
     (void)key;
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintComponentMembers");
-    trace.runVoid([&] {
-        codemodel::MemberWorkTable& members = codemodel::memberWorkTable(host::HostKind::VBE);
-        members.SortByLine();
-        composition::PrepareNewPage();
-        if (options::sharedOptions().PrintProcedureXref != options::pxa_NEVER)
-            recordComponentNode(*project, *component);
-        frmProgress& progress = progressWindow();
-        StartProgress(progress.pbrComponent, members.Count());
-        members.Sort(options::sharedOptions().SortProceduresByName);
-        // A copy: PrintMember may come back here through window events.
-        const std::vector<codemodel::MemberRow> rows = members.rows();
-        long step = 0;
-        composition::clsDrawConnections& drawer = composition::connectionDrawer();
-        for (const codemodel::MemberRow& row : rows) {
-            AdvanceProgress(progress.pbrComponent, ++step);
-            drawer.UnstackAll();
-            PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
-                        static_cast<MemberKind>(row.Kind), row.KindName,
-                        static_cast<MemberScope>(row.Scope));
-            drawer.UnstackAll();
-            if (cancelled())
-                break;
-        }
-        HideProgress(progress.pbrComponent);
-    });
+    trace.runVoid([&] { printMembers(project->Name(), component->Name(), component->Type()); });
 }
 
-// The project's node (added once) and the component's node of the index tree; errors ignored.
-void frmVBEcodePreview::recordComponentNode(const VBProject& project,
-                                            const VBComponent& component) {
-    platform::ignoringErrors([&] {
-        const std::string projectKey = project.Name();
-        const int page = m_surface.CurrentPage();
-        if (!m_index.find(projectKey))
-            m_index.add({}, projectKey, projectKey,
-                        nodeTag("Project", -1, "", -1, page, m_surface.CurrentLine()));
-        m_index.add(projectKey, projectKey + "\t" + component.Name(), component.Name(),
-                    nodeTag("Component", -1, std::to_string(component.Type()), -1, page,
-                            m_surface.CurrentLine()));
-    });
-}
-
-// The member's table-of-contents entry and, while an index is printed, its node of the index
-// tree; errors ignored. The contents list members whatever the index option says.
-void frmVBEcodePreview::recordMember(const std::string& name, std::int32_t startLine,
-                                     MemberKind kind, const std::string& kindName,
-                                     MemberScope scope) {
-    platform::ignoringErrors([&] {
-        RunState& run = host::runState();
-        const std::string project = nameOf(run.CurrentProject);
-        const std::string component = nameOf(run.CurrentComponent);
-        const int page = m_surface.CurrentPage();
-        run.TocEntries.push_back(project + "\t" + component + "\t" + name + "\t" + kindName + "\t" +
-                                 std::to_string(page));
-        if (options::sharedOptions().PrintProcedureXref == options::pxa_NEVER)
-            return;
-        const std::string componentKey = project + "\t" + component;
-        m_index.add(componentKey, componentKey + "\t" + name + "\t" + kindName, name,
-                    nodeTag("Member", static_cast<int>(kind), kindName, static_cast<int>(scope),
-                            page, startLine));
-    });
+void frmVBEcodePreview::printMemberRow(const codemodel::MemberRow& row) {
+    PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
+                static_cast<MemberKind>(row.Kind), row.KindName,
+                static_cast<MemberScope>(row.Scope));
 }
 
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
@@ -546,7 +347,6 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
     platform::ErrorTrace trace("frmVBEcodePreview", "PrintMember");
     trace.runVoid([&] {
         RunState& run = host::runState();
-        const options::clsOptions& options = options::sharedOptions();
         std::shared_ptr<host::model::CodeModule> module;
         try {
             module = run.CurrentComponent ? run.CurrentComponent->CodeModule() : nullptr;
@@ -557,66 +357,9 @@ void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startL
                       " has no code to process");
             return;
         }
-        if (options.ResetLineNumbersOn == 3)
-            run.LineCounter = 1;
-        run.HeaderFooterSection = host::HeaderFooterSection::SourceCode;
-        frmProgress& progress = progressWindow();
-        StartProgress(progress.pbrMember, lineCount);
-        composition::UpdateStatusMember(name);
-        composition::connectionDrawer().UnstackAll();
-        composition::keepMemberTogether(lineCount);
-
-        if (isProcedure(kind)) {
-            bookmark(2, name,
-                     composition::destinationName(nameOf(run.CurrentProject),
-                                                  nameOf(run.CurrentComponent), name, kindName));
-            recordMember(name, startLine, kind, kindName, scope);
-        }
-        trace.Checkpoint("Print the lines of " + name);
-        printMemberLines(*module, startLine, lineCount, bodyStartLine, kind);
-        if ((isProcedure(kind) && !cancelled()) || kind == MemberKind::Declarations)
-            composition::DrawProcSeparatorLine();
-        HideProgress(progress.pbrMember);
-        composition::connectionDrawer().UnstackAll();
+        printMemberOf(trace, *module, nameOf(run.CurrentProject), nameOf(run.CurrentComponent),
+                      name, startLine, lineCount, bodyStartLine, kind, kindName, scope);
     });
-}
-
-// The comments above the declaration, the declaration with its continuation lines, and the
-// body; for the declarations section its lines. Each line goes with the logical line that
-// starts there.
-void frmVBEcodePreview::printMemberLines(const host::model::ModuleCode& module,
-                                         std::int32_t startLine, std::int32_t lineCount,
-                                         std::int32_t bodyStartLine, MemberKind kind) {
-    if (!isProcedure(kind) && kind != MemberKind::Declarations)
-        return;
-    ModuleLines source;
-    moduleLines(module, startLine, lineCount, source);
-    const std::vector<std::string_view>& lines = source.Lines;
-    ProgressBar& bar = progressWindow().pbrMember;
-    std::size_t i = 0;
-    long step = 0;
-    std::string joined;
-    const auto printLine = [&]() {
-        composition::PrintCodeLine(lines[i], false, logicalLine(lines, i, joined));
-        AdvanceProgress(bar, ++step);
-        return !cancelled();
-    };
-    if (isProcedure(kind)) {
-        const std::size_t body =
-            static_cast<std::size_t>(std::max<std::int32_t>(bodyStartLine - startLine, 0));
-        for (; i < std::min(body, lines.size()); ++i)
-            if (!printLine())
-                return;
-        // The declaration, whole, however many lines it continues over.
-        for (bool more = true; more && i < lines.size(); ++i) {
-            more = continues(lines[i]);
-            if (!printLine())
-                return;
-        }
-    }
-    for (; i < lines.size(); ++i)
-        if (!printLine())
-            return;
 }
 
 void frmVBEcodePreview::PrintDeclarations() {
@@ -637,13 +380,7 @@ void frmVBEcodePreview::PrintDeclarations() {
         }
         composition::PrepareNewPage();
         const auto module = run.CurrentComponent->CodeModule();
-        ModuleLines lines;
-        moduleLines(*module, 1, module->CountOfDeclarationLines(), lines);
-        for (const std::string_view line : lines.Lines) {
-            if (cancelled())
-                break;
-            composition::PrintCodeLine(line, false, {});
-        }
+        printLines(*module, 1, module->CountOfDeclarationLines());
     });
 }
 
@@ -698,16 +435,7 @@ void frmVBEcodePreview::PrintSelection() {
         ProgressBar& bar = progressWindow().pbrMember;
         StartProgress(bar, endLine - startLine);
         composition::PrepareNewPage();
-        const auto module = pane->CodeModule();
-        ModuleLines lines;
-        moduleLines(*module, startLine, endLine - startLine + 1, lines);
-        long step = 0;
-        for (const std::string_view line : lines.Lines) {
-            if (cancelled())
-                break;
-            composition::PrintCodeLine(line, false, {});
-            AdvanceProgress(bar, ++step);
-        }
+        printLines(*pane->CodeModule(), startLine, endLine - startLine + 1, &bar);
         HideProgress(bar);
     });
 }

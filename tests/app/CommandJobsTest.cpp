@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using quillon::testing::Outcome;
@@ -233,12 +234,64 @@ TEST_F(CommandJobs, previewWritesEveryPageAsAPicture) {
     EXPECT_TRUE(fs::exists(pages / "page-008.png"));
 }
 
-TEST_F(CommandJobs, anAccessFolderIsNotPrintedYet) {
-    const std::string access = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/access/ansi";
-    const Outcome outcome = run({"export", access, "-o", (folder / "a.pdf").string()});
-    EXPECT_EQ(outcome.ExitCode, 1);
-    EXPECT_NE(outcome.Err.find("Access text exports cannot be printed yet"), std::string::npos)
-        << outcome.Err;
+const std::string accessFixture = std::string(QUILLON_SOURCE_DIR) + "/tests/fixtures/access/ansi";
+const fs::path accessCorpus = fs::path(QUILLON_CORPUS_DIR) / "access" / "big_rivers_app" / "source";
+
+TEST_F(CommandJobs, anAccessFolderExportsItsContentsIndexAndCode) {
+    if (!fs::exists(accessCorpus))
+        GTEST_SKIP() << "no corpus";
+    const Outcome modules = run({"modules", "--tsv", accessCorpus.string()});
+    ASSERT_EQ(modules.ExitCode, 0) << modules.Err;
+    const fs::path pdf = folder / "access.pdf";
+    const Outcome outcome = run({"export", accessCorpus.string(), "-o", pdf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (text.empty())
+        GTEST_SKIP() << "no pdftotext";
+    const std::size_t contents = text.find("Table of Contents");
+    ASSERT_NE(contents, std::string::npos);
+    // "Access<tab>module<tab>type<tab>lines": every module with code is in the contents.
+    std::istringstream lines(modules.Out);
+    int listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t', 7);
+        const std::string module = line.substr(7, tab - 7);
+        EXPECT_NE(text.find("\n" + module + ".", contents), std::string::npos) << module;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 105);
+    EXPECT_NE(text.find("\nProcedure Index\n"), std::string::npos);
+    EXPECT_EQ(text.find("Procedure Index for Project"), std::string::npos);
+    EXPECT_NE(text.find("Private Sub Form_Open(Cancel As Integer)"), std::string::npos);
+}
+
+TEST_F(CommandJobs, accessDetailsListTheReferencesOfTheFolder) {
+    if (!fs::exists(accessCorpus))
+        GTEST_SKIP() << "no corpus";
+    const fs::path pdf = folder / "details.pdf";
+    const Outcome outcome =
+        run({"export", accessCorpus.string(), "--what", "details", "-o", pdf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (text.empty())
+        GTEST_SKIP() << "no pdftotext";
+    for (const char* piece :
+         {"Total Lines in the project", "VBScript_RegExp_55",
+          "{420B2830-E718-11CF-893D-00A0C9054228}",
+          "C:\\Projects\\Git\\LIBRARIES\\framework\\framework.accdb", "Form_VegWalk"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+}
+
+TEST_F(CommandJobs, anAccessModuleIsNamedByItsFormOrReport) {
+    const fs::path pdf = folder / "orders.pdf";
+    const Outcome outcome =
+        run({"export", accessFixture, "--component", "orders", "-o", pdf.string(), "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (text.empty())
+        GTEST_SKIP() << "no pdftotext";
+    for (const char* piece : {"Form_Orders", "Option Explicit", "Private Sub cmdClose_Click()"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
 TEST_F(CommandJobs, printingWithoutAPrinterFails) {
@@ -406,6 +459,8 @@ TEST_P(CommandJobsArguments, areRefusedWithTwoAndAReason) {
     for (std::string& arg : args)
         if (arg == "EXAMPLE")
             arg = example;
+        else if (arg == "ACCESS")
+            arg = accessFixture;
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.ExitCode, 2) << outcome.Err;
     EXPECT_NE(outcome.Err.find(GetParam().Message), std::string::npos) << outcome.Err;
@@ -447,6 +502,22 @@ const BadCase badCases[] = {
     {"badCodePage",
      {"export", "EXAMPLE", "-o", "x.pdf", "--codepage", "latin"},
      "--codepage wants"},
+    {"accessChoiceOfTheEditor",
+     {"export", "ACCESS", "-o", "x.pdf", "--what", "all"},
+     "--what for a folder of Access text exports wants declarations, component, project, custom "
+     "or details"},
+    {"accessWithOfficeDocuments",
+     {"export", "EXAMPLE", "ACCESS", "-o", "x.pdf"},
+     "a folder of Access text exports is printed on its own"},
+    {"accessProcedure",
+     {"export", "ACCESS", "-o", "x.pdf", "--component", "Pricing", "--procedure", "FormatPrice"},
+     "--project, --procedure and --lines are for Office documents"},
+    {"accessComponentUnnamed",
+     {"export", "ACCESS", "-o", "x.pdf", "--what", "component"},
+     "name it with --component"},
+    {"accessUnknownModule",
+     {"export", "ACCESS", "-o", "x.pdf", "--component", "Nope"},
+     "no module named 'Nope'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandJobsArguments, ::testing::ValuesIn(badCases),

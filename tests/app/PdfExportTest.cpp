@@ -281,4 +281,70 @@ TEST_F(PdfExport, bookmarksAndTheContentsLeadToThePagesOfWhatTheyName) {
     EXPECT_GT(lines, procedures);
 }
 
+// An Access folder's export has the same bookmarks and links: "Access" as the project, every
+// module with code under it, each procedure's bookmark on the page it begins on, the project's
+// "Procedure Index", and contents lines leading to the pages of what they name.
+TEST_F(PdfExport, anAccessFoldersBookmarksAndContentsLeadToItsModules) {
+    const std::string source = corpus + "/access/big_rivers_app/source";
+    const fs::path pdfPath = folder / "access.pdf";
+    const Outcome outcome = quillon::testing::runQuillon(
+        {"export", source, "-o", pdfPath.string(), "-q"}, folder, folder / "registry");
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const ReadPdf pdf(pdfPath);
+
+    const QJsonArray top = pdf.outline();
+    ASSERT_EQ(top.size(), 2);
+    const QJsonObject project = top[0].toObject();
+    EXPECT_EQ(project["title"].toString(), "Access");
+    EXPECT_EQ(top[1].toObject()["title"].toString(), "Table of Contents");
+    const QJsonArray kids = project["kids"].toArray();
+    ASSERT_FALSE(kids.isEmpty());
+    const QJsonObject index = kids.last().toObject();
+    EXPECT_EQ(index["title"].toString(), "Procedure Index");
+    EXPECT_TRUE(pdf.pageText(index["destpageposfrom1"].toInt()).contains("Procedure Index"));
+
+    std::set<QString> modules;
+    for (int i = 0; i + 1 < kids.size(); ++i) {
+        const QJsonObject module = kids[i].toObject();
+        modules.insert(module["title"].toString());
+        EXPECT_TRUE(
+            holdsWord(pdf.pageText(module["destpageposfrom1"].toInt()), module["title"].toString()))
+            << module["title"].toString().toStdString();
+        for (const QJsonValue& kid : module["kids"].toArray()) {
+            const QJsonObject procedure = kid.toObject();
+            EXPECT_TRUE(
+                beginsOn(pdf, procedure["destpageposfrom1"].toInt(), procedure["title"].toString()))
+                << procedure["title"].toString().toStdString();
+        }
+    }
+    const Outcome listed =
+        quillon::testing::runQuillon({"modules", "--tsv", source}, folder, folder / "registry");
+    std::set<QString> withCode;
+    for (const QString& row : QString::fromStdString(listed.Out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = row.split('\t');
+        if (fields.size() >= 4 && fields[3].toInt() > 0)
+            withCode.insert(fields[1]);
+    }
+    EXPECT_EQ(modules, withCode);
+
+    // The first page of the contents, a table: the name (with its leader dots) leads to a page
+    // the name begins on, the page number to that page or the next (a procedure's first line
+    // may go to the next page).
+    const int contentsPage = top[1].toObject()["destpageposfrom1"].toInt();
+    const std::vector<ReadPdf::Link> links = pdf.links(contentsPage);
+    ASSERT_GT(links.size(), 10U);
+    for (const ReadPdf::Link& link : links) {
+        ASSERT_FALSE(link.Words.isEmpty());
+        QString first = link.Words.front();
+        while (first.endsWith('.'))
+            first.chop(1);
+        bool isNumber = false;
+        const int given = first.toInt(&isNumber);
+        if (isNumber)
+            EXPECT_TRUE(link.Page == given || link.Page == given + 1) << given;
+        else
+            EXPECT_TRUE(beginsOn(pdf, link.Page, first)) << first.toStdString();
+    }
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include "ui/CodePreviewWindow.h"
 
 #include "host/RunState.h"
+#include "host/providers/MemoryHost.h"
+#include "jobs/JobRequest.h"
+#include "jobs/access/frmAccessCodePreview.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmMessage.h"
 #include "jobs/frmProgress.h"
@@ -14,6 +17,7 @@
 #include "surface/PrinterDeviceCatalog.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/WindowedJob.h"
+#include "ui/FormWidgets.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SurfacePreview.h"
 
@@ -425,6 +429,52 @@ TEST_F(CodePreviewWindowTest, grabsOfTheProgressWindowsAndTheMessageWindow) {
     jobs::frmMessage message;
     EXPECT_FALSE(message.ShowMessage("The form picture 'frmEntry.bmp' is missing."))
         << "ticked: not shown again";
+}
+
+// The Access host previews in the same window: its own name, the same page buttons, zoom lists
+// and page label, driven the same way.
+TEST_F(CodePreviewWindowTest, theAccessPreviewIsTheSameWindow) {
+    auto access = std::make_shared<host::providers::MemoryAccessApplication>();
+    access->setCurrentDbName("/work/app/");
+    access->addModule("Steps", 0, stepsModule(0, 30));
+    host::RunState& run = host::runState();
+    run.HostKind = host::HostKind::Access;
+    run.AccessApplication = access;
+    jobs::AccessCodePreview().setSavesOptionsOnUnload(false);
+    struct Release {
+        ~Release() { jobs::releaseAccessCodePreview(); }
+    } release;
+    options::sharedOptions().ZoomMode = static_cast<int>(ZoomFit::Percentage);
+    options::sharedOptions().Zoom = 100;
+    options::sharedOptions().PrintWhat = static_cast<int>(PrintWhatCode::CurrentProject);
+    ASSERT_EQ(jobs::runJob(jobs::JobMode::Preview, {}, host::HostKind::Access),
+              JobOutcome::Completed);
+
+    auto* widget = dynamic_cast<ui::CodePreviewWindow*>(ui::formWidget(&jobs::AccessCodePreview()));
+    ASSERT_NE(widget, nullptr) << "the Access window has no Qt view";
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->objectName(), "frmAccessCodePreview");
+    EXPECT_EQ(ui::formWidget(&jobs::VBEcodePreview()), nullptr);
+    surface::PrintSurface& pages = jobs::AccessCodePreview().VSPrinter();
+    const int last = pages.PageCount();
+    ASSERT_GE(last, 3);
+    const std::string of = " of " + std::to_string(last);
+    const auto shown = [&] { return widget->pageLabel()->text().toStdString(); };
+    EXPECT_EQ(shown(), "1" + of);
+    click(widget->pageButton(2));
+    EXPECT_EQ(shown(), "2" + of);
+    click(widget->pageButton(3));
+    EXPECT_EQ(shown(), std::to_string(last) + of);
+    EXPECT_EQ(widget->surfacePreview()->visiblePages().front(), last);
+
+    EXPECT_EQ(widget->zoomModeList()->count(), 6);
+    EXPECT_EQ(widget->zoomList()->currentText(), "100%");
+    choose(widget->zoomList(), 8);
+    EXPECT_EQ(pages.Zoom(), 60);
+    choose(widget->zoomModeList(), 3);
+    EXPECT_FALSE(widget->zoomList()->isEnabled());
+    EXPECT_EQ(pages.ZoomMode(), ZoomFit::WholePage);
+    expectDrawn(widget->grab().toImage(), "access-preview-window");
 }
 
 } // namespace

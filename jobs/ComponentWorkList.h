@@ -5,8 +5,8 @@
 
 namespace quillon::jobs {
 
-// The hidden list of the components of the project being printed, in the order they are
-// printed: one row per component, its name in the first column and again in the second
+// The hidden list of the components (or Access modules) of the project being printed, in the order
+// they are printed: one row per component, its name in the first column and again in the second
 // ("FileName").
 class ComponentWorkList {
 public:

@@ -1,4 +1,4 @@
-#include "jobs/vbe/ComponentWorkList.h"
+#include "jobs/ComponentWorkList.h"
 
 #include "platform/Unicode.h"
 

@@ -1,0 +1,155 @@
+// The Access export against the editor's: the Access application of the corpus (a folder of
+// text exports, about 52,000 lines) and the corpus document of the most similar size
+// (XLToolboxLegacyAddin.xlam, about 51,000 lines), each exported to PDF with the default options
+// as "quillon export" does, in lines per second of wall-clock time.
+#include "analysis/basKeywords.h"
+#include "composition/CompositionState.h"
+#include "composition/IndenterOptions.h"
+#include "host/RunState.h"
+#include "host/providers/DocumentLoader.h"
+#include "jobs/access/frmAccessCodePreview.h"
+#include "jobs/frmIndexProgress.h"
+#include "jobs/frmProgress.h"
+#include "jobs/vbe/frmVBEcodePreview.h"
+#include "options/clsOptions.h"
+#include "platform/ErrorTrace.h"
+#include "platform/UserInterface.h"
+#include "tests/support/DefaultOptions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace quillon;
+
+namespace {
+
+const std::string corpus = QUILLON_CORPUS_DIR;
+const std::string accessFolder = corpus + "/access/big_rivers_app/source";
+const std::string similarDocument = corpus + "/XLToolboxLegacyAddin.xlam";
+const std::string outputFile = std::string(QUILLON_BINARY_DIR) + "/bench/access_jobs.pdf";
+
+long linesOf(const host::model::Modules& modules) {
+    long lines = 0;
+    for (long i = 0; i < modules.Count(); ++i)
+        lines += modules.Item(i)->CountOfLines();
+    return lines;
+}
+
+long linesOf(const host::model::VBE& vbe) {
+    long lines = 0;
+    const auto projects = vbe.VBProjects();
+    for (long p = 1; p <= projects->Count(); ++p) {
+        const auto components = projects->Item(p)->VBComponents();
+        for (long c = 1; c <= components->Count(); ++c)
+            lines += components->Item(c)->CodeModule()->CountOfLines();
+    }
+    return lines;
+}
+
+// A fresh process's job state, quiet, with the default options.
+void startJobState(host::HostKind kind) {
+    host::resetRunState();
+    composition::resetComposition();
+    testing::setDefaultOptions();
+    options::sharedOptions().ViewExportedFile = false;
+    platform::setUserInterface(std::make_unique<platform::HeadlessUserInterface>(false));
+    platform::ErrorTrace::setEchoToStandardError(false);
+    if (analysis::Keywords().Count() == 0)
+        composition::loadKeywords();
+    composition::initialiseIndenter();
+    host::runState().HostKind = kind;
+}
+
+void stopJobState() {
+    jobs::releaseAccessCodePreview();
+    jobs::releaseVBEcodePreview();
+    jobs::progressWindow().unload();
+    jobs::indexProgressWindow().unload();
+    host::resetRunState();
+}
+
+void report(benchmark::State& state, long lines, int pages) {
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["pages"] = pages;
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// Argument 0 turns the procedure index off. The Access application's index is four times the
+// document's (105 modules sharing event procedure names, each listed with the pages of every
+// module that names it): without it the two exports compare the printing of code alone.
+void withoutIndex(const benchmark::State& state) {
+    if (state.range(0) == 0)
+        options::sharedOptions().PrintProcedureXref = options::pxa_NEVER;
+}
+
+void BM_ExportAccessApplication(benchmark::State& state) {
+    if (!std::filesystem::exists(accessFolder)) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    const host::providers::LoadedHost loaded = host::providers::loadDocuments({accessFolder});
+    const long lines = linesOf(*loaded.Access->Modules());
+    int pages = 0;
+    for (auto _ : state) {
+        startJobState(host::HostKind::Access);
+        host::runState().AccessApplication = loaded.Access;
+        options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::CurrentProject);
+        withoutIndex(state);
+        options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
+        jobs::frmAccessCodePreview& window = jobs::AccessCodePreview();
+        window.setSavesOptionsOnUnload(false);
+        host::runState().ExportFileName = outputFile;
+        window.PrintSourceCode(false);
+        pages = window.VSPrinter().PageCount();
+        if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
+            state.SkipWithError("the job did not complete");
+        stopJobState();
+    }
+    report(state, lines, pages);
+}
+
+void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
+    if (!std::filesystem::exists(similarDocument)) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    const host::providers::LoadedHost loaded = host::providers::loadDocuments({similarDocument});
+    const long lines = linesOf(*loaded.VBE);
+    int pages = 0;
+    for (auto _ : state) {
+        startJobState(host::HostKind::VBE);
+        host::runState().HostVBE = loaded.VBE;
+        options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::AllProjects);
+        withoutIndex(state);
+        options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
+        jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
+        window.setSavesOptionsOnUnload(false);
+        host::runState().ExportFileName = outputFile;
+        window.PrintSourceCode(false);
+        pages = window.VSPrinter().PageCount();
+        if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
+            state.SkipWithError("the job did not complete");
+        stopJobState();
+    }
+    report(state, lines, pages);
+}
+
+} // namespace
+
+BENCHMARK(BM_ExportAccessApplication)
+    ->ArgName("index")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_ExportDocumentOfSimilarSize)
+    ->ArgName("index")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
