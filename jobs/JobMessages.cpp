@@ -1,5 +1,6 @@
 #include "jobs/JobMessages.h"
 
+#include "host/RunState.h"
 #include "platform/Version.h"
 
 namespace quillon::jobs {
@@ -44,6 +45,25 @@ std::string operationName(host::Operation operation) {
         break;
     }
     return {};
+}
+
+bool refuseWhileBusy(std::string_view ending) {
+    std::string text;
+    switch (host::runState().CurrentOperation) {
+    case host::Operation::Idle:
+        return false;
+    case host::Operation::Printing:
+        text = "Printing ";
+        break;
+    case host::Operation::Previewing:
+        text = "Previewing ";
+        break;
+    case host::Operation::Exporting:
+        text = "Exporting ";
+        break;
+    }
+    showWarning(text.append(ending));
+    return true;
 }
 
 } // namespace quillon::jobs

@@ -4,6 +4,7 @@
 #include "platform/UserInterface.h"
 
 #include <string>
+#include <string_view>
 
 // The message boxes of the print jobs, titled with the application's title.
 namespace quillon::jobs {
@@ -20,5 +21,9 @@ void showPlain(const std::string& text);
 // The start of the warnings that refuse a second job: "Printing ", "Previewing ", "Exporting "
 // (empty when idle).
 std::string operationName(host::Operation operation);
+
+// While a job runs, the refusal of a command that must wait for it: a warning naming the
+// operation ("Printing ", "Previewing ", "Exporting ") followed by ending; true then.
+bool refuseWhileBusy(std::string_view ending);
 
 } // namespace quillon::jobs

@@ -143,50 +143,60 @@ std::optional<std::string> QtUserInterface::chooseProgram(const std::string& for
     return program.toStdString();
 }
 
-namespace {
-
-// A filter as Qt reads it: the description without its own pattern list, then the patterns in
-// brackets. "*.*" means every file, with or without an extension.
-QString qtFilter(const std::pair<std::string, std::string>& filter) {
-    QString description = QString::fromStdString(filter.first);
-    if (const qsizetype open = description.lastIndexOf('('); open > 0)
-        description = description.left(open).trimmed();
-    QStringList patterns = QString::fromStdString(filter.second).split(';', Qt::SkipEmptyParts);
-    for (QString& pattern : patterns)
-        if (pattern.trimmed() == QStringLiteral("*.*"))
-            pattern = QStringLiteral("*");
-    return description + QStringLiteral(" (") + patterns.join(' ') + ')';
+QStringList qtNameFilters(const std::vector<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& filter : filters) {
+        QString description = QString::fromStdString(filter.Description).trimmed();
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open >= 0)
+                description = description.left(open).trimmed();
+        }
+        QStringList patterns;
+        for (const std::string& pattern : filter.Patterns)
+            patterns << (pattern == "*.*" ? QStringLiteral("*") : QString::fromStdString(pattern));
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        list << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return list;
 }
 
-} // namespace
-
 std::optional<FileDialogAnswer> QtUserInterface::fileDialog(const FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.Title));
+    QWidget* owner = request.Owner ? QWidget::find(static_cast<WId>(request.Owner)) : nullptr;
+    QFileDialog dialog(owner, QString::fromStdString(request.Title),
+                       QString::fromStdString(request.Folder));
     const bool save = request.Mode == FileDialogMode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const auto& filter : request.Filters)
-        filters << qtFilter(filter);
+    dialog.setFileMode(request.FileMustExist && !save ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+    const QStringList filters = qtNameFilters(request.Filters);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        const auto index = static_cast<qsizetype>(
-            std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())));
-        dialog.selectNameFilter(filters.at(index - 1));
+        const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
     }
-    dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExtension));
-    if (!request.Directory.empty())
-        dialog.setDirectory(QString::fromStdString(request.Directory));
     if (!request.FileName.empty())
         dialog.selectFile(QString::fromStdString(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     FileDialogAnswer answer;
-    answer.Path = dialog.selectedFiles().front().toStdString();
+    answer.Path = dialog.selectedFiles().first().toStdString();
     answer.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.FilterIndex < 1)
         answer.FilterIndex = request.FilterIndex;
     return answer;
+}
+
+std::optional<std::string> QtUserInterface::folderDialog(const std::string& title,
+                                                         const std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(folder),
+        QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
 }
 
 void installQtEventPump() {

@@ -32,20 +32,6 @@ std::size_t displayWidth(const std::string& text) {
 
 UserInterface::~UserInterface() = default;
 
-std::optional<FileDialogAnswer> UserInterface::fileDialog(const FileDialogRequest&) {
-    return std::nullopt;
-}
-
-std::optional<FileDialogAnswer>
-HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
-    m_fileDialogs.push_back(request);
-    if (m_filePaths.empty())
-        return std::nullopt;
-    FileDialogAnswer answer{std::move(m_filePaths.front()), request.FilterIndex};
-    m_filePaths.pop_front();
-    return answer;
-}
-
 UserInterface& userInterface() {
     return *current();
 }
@@ -172,6 +158,28 @@ void HeadlessUserInterface::writeProgressLine(const std::string& text) {
                 << std::string(m_progressWidth > width ? m_progressWidth - width : 0, ' ')
                 << std::flush;
     m_progressWidth = width;
+}
+
+std::optional<FileDialogAnswer>
+HeadlessUserInterface::fileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    if (m_fileAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    if (answer && answer->FilterIndex == KeepFilterIndex)
+        answer->FilterIndex = request.FilterIndex;
+    return answer;
+}
+
+std::optional<std::string> HeadlessUserInterface::folderDialog(const std::string& title,
+                                                               const std::string& folder) {
+    m_folderDialogs.emplace_back(title, folder);
+    if (m_folderAnswers.empty())
+        return std::nullopt;
+    auto answer = std::move(m_folderAnswers.front());
+    m_folderAnswers.pop_front();
+    return answer;
 }
 
 std::optional<std::string> HeadlessUserInterface::chooseProgram(const std::string&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <iosfwd>
@@ -69,33 +70,40 @@ struct PrintDialogAnswer {
     int PaperSize = 0;
 };
 
+// One filter of a file dialog: what it is called, and the patterns of the names it shows ("*.rtf";
+// "*.*" stands for every file, as the program's filters write it).
+struct FileFilter {
+    std::string Description;
+    std::vector<std::string> Patterns;
+};
+
 enum class FileDialogMode { Open, Save };
 
-// An open or save dialog. Filters are pairs of a description and patterns separated by ";"
-// ("Saved Selection File (*.ssl)", "*.ssl").
 struct FileDialogRequest {
     FileDialogMode Mode = FileDialogMode::Open;
-    // Empty: the system's title.
+    // Empty for the desktop's own title.
     std::string Title;
-    // The name offered; a relative name is taken in Directory.
+    // The name and the folder shown at first.
     std::string FileName;
-    // Empty: the dialog's own choice.
-    std::string Directory;
-    std::vector<std::pair<std::string, std::string>> Filters;
-    // 1-based.
+    std::string Folder;
+    std::vector<FileFilter> Filters;
+    // 1-based; the filter shown at first.
     int FilterIndex = 1;
-    // Added to a name typed without an extension; without the dot.
-    std::string DefaultExtension;
+    bool FileMustExist = false;
+    bool ConfirmOverwrite = false;
+    // The window the dialog belongs to (the view's window id); 0 for none.
+    std::intptr_t Owner = 0;
 };
 
 struct FileDialogAnswer {
     std::string Path;
+    // 1-based; the filter in use when the user chose.
     int FilterIndex = 1;
 };
 
 // What the program asks of the desktop: message boxes, error reports, the mouse pointer, the
-// print dialog, the print surface's progress window. Two implementations: Qt widgets for the
-// GUI, and headless for the command line and tests.
+// print, file and folder dialogs, the print surface's progress window. Two implementations: Qt
+// widgets for the GUI, and headless for the command line and tests.
 class UserInterface {
 public:
     virtual ~UserInterface();
@@ -110,13 +118,16 @@ public:
     virtual std::optional<std::string> chooseProgram(const std::string& forFile) = 0;
     // Nothing when the user cancels.
     virtual std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) = 0;
-    // The open or save dialog; nothing when the user cancels. The open dialog takes a name that
-    // does not exist yet, as the export's file name may be.
-    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request);
     // The print surface's own progress window: one line naming the page made, printed or
     // exported. Shown by the first call, updated by the next ones, closed by hideProgress.
     virtual void showProgress(const std::string& text, int page) = 0;
     virtual void hideProgress() = 0;
+    // The desktop's open or save dialog; nothing when the user cancels.
+    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) = 0;
+    // The desktop's folder chooser, limited to folders of the file system; nothing when the user
+    // cancels.
+    virtual std::optional<std::string> folderDialog(const std::string& title,
+                                                    const std::string& folder) = 0;
 };
 
 // The service in use; headless until the GUI installs its own.
@@ -152,14 +163,13 @@ public:
     // The preset program, once; none (cancelled) without a preset.
     std::optional<std::string> chooseProgram(const std::string& forFile) override;
     std::optional<PrintDialogAnswer> printDialog(const PrintDialogRequest& request) override;
-    // The preset path, once; cancelled without one.
-    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     void showProgress(const std::string& text, int page) override;
     void hideProgress() override;
+    // The preset answers, in order; cancelled without one.
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> folderDialog(const std::string& title,
+                                            const std::string& folder) override;
 
-    // The path the next file dialog answers with (the dialog's filter index is kept).
-    void presetFilePath(std::string path) { m_filePaths.push_back(std::move(path)); }
-    const std::vector<FileDialogRequest>& shownFileDialogs() const { return m_fileDialogs; }
     // The next answers, used in order before falling back to the default button.
     void presetAnswer(MessageResult answer) { m_presets.push_back(answer); }
     void presetProgram(std::string program) { m_program = std::move(program); }
@@ -169,6 +179,22 @@ public:
     // The answers of the next print dialogs, used in order.
     void presetPrintSetup(const PrintSetup& setup) { m_printSetups.push_back(setup); }
     const std::vector<PrintDialogRequest>& shownPrintDialogs() const { return m_printDialogs; }
+    // The answers of the next file and folder dialogs; nothing stands for the user's cancel.
+    void presetFileDialog(std::optional<FileDialogAnswer> answer) {
+        m_fileAnswers.push_back(std::move(answer));
+    }
+    // The path the next file dialog answers with, in the filter the dialog was shown with.
+    void presetFilePath(std::string path) {
+        presetFileDialog(FileDialogAnswer{std::move(path), KeepFilterIndex});
+    }
+    void presetFolder(std::optional<std::string> folder) {
+        m_folderAnswers.push_back(std::move(folder));
+    }
+    const std::vector<FileDialogRequest>& shownFileDialogs() const { return m_fileDialogs; }
+    // The title and the folder of every folder dialog shown.
+    const std::vector<std::pair<std::string, std::string>>& shownFolderDialogs() const {
+        return m_folderDialogs;
+    }
     // Progress goes to this stream (not owned; nullptr for none), as to a terminal or not.
     void setProgressOutput(std::ostream* stream, bool terminal);
 
@@ -183,9 +209,12 @@ private:
     std::optional<std::string> m_program;
     MousePointer m_pointer = MousePointer::Default;
     std::deque<PrintSetup> m_printSetups;
-    std::deque<std::string> m_filePaths;
-    std::vector<FileDialogRequest> m_fileDialogs;
     std::vector<PrintDialogRequest> m_printDialogs;
+    static constexpr int KeepFilterIndex = 0;
+    std::deque<std::optional<FileDialogAnswer>> m_fileAnswers;
+    std::vector<FileDialogRequest> m_fileDialogs;
+    std::deque<std::optional<std::string>> m_folderAnswers;
+    std::vector<std::pair<std::string, std::string>> m_folderDialogs;
     std::ostream* m_progress = nullptr;
     bool m_progressTerminal = false;
     bool m_progressShown = false;

@@ -1,28 +1,87 @@
 #include "platform/clsOpenSave.h"
 
 #include "platform/Error.h"
+#include "platform/TextRoutines.h"
 #include "platform/UserInterface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <vector>
 
 namespace quillon::platform {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> filterPairs(const std::string& filter) {
+constexpr char Nul = '\0';
+
+// The starting folder where the original looked in the root of the system drive: the user's
+// own files are in the home folder here.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string("/");
+}
+
+std::vector<std::string> splitAt(std::string_view text, char separator) {
     std::vector<std::string> parts;
-    for (std::size_t start = 0; start <= filter.size();) {
-        const std::size_t bar = std::min(filter.find('|', start), filter.size());
-        parts.push_back(filter.substr(start, bar - start));
-        start = bar + 1;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
     }
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].empty() || !parts[i + 1].empty())
-            pairs.emplace_back(parts[i], parts[i + 1]);
-    return pairs;
+}
+
+// The stored pairs as the service's filters; a trailing description without patterns is left
+// out, as the dialog record's reader leaves it.
+std::vector<FileFilter> filtersOf(const std::string& stored) {
+    std::vector<std::string> parts = splitAt(stored, Nul);
+    while (!parts.empty() && parts.back().empty())
+        parts.pop_back();
+    std::vector<FileFilter> filters;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        FileFilter filter{parts[i], {}};
+        for (const std::string& pattern : splitAt(parts[i + 1], ';')) {
+            const std::string_view trimmed = trim(pattern);
+            if (!trimmed.empty())
+                filter.Patterns.emplace_back(trimmed);
+        }
+        filters.push_back(std::move(filter));
+    }
+    return filters;
+}
+
+bool hasExtension(const std::string& path) {
+    return !ParseFileName(path, FilePart::ExtensionBare).empty();
+}
+
+std::int16_t toInt16(std::size_t value) {
+    return static_cast<std::int16_t>(
+        std::min<std::size_t>(value, std::numeric_limits<std::int16_t>::max()));
 }
 
 } // namespace
+
+clsOpenSave::clsOpenSave()
+    : InitDir(homeFolder()) {
+    setFilter("All Files (*.*)|*.*");
+}
+
+std::string clsOpenSave::Filter() const {
+    std::string text = m_filter;
+    std::replace(text.begin(), text.end(), Nul, '|');
+    for (int i = 0; i < 2 && !text.empty() && text.back() == '|'; ++i)
+        text.pop_back();
+    return text;
+}
+
+void clsOpenSave::setFilter(std::string_view filter) {
+    m_filter = std::string(filter);
+    std::replace(m_filter.begin(), m_filter.end(), '|', Nul);
+    m_filter.append(2, Nul);
+}
 
 void clsOpenSave::ShowOpen() {
     show(false);
@@ -37,26 +96,35 @@ void clsOpenSave::show(bool save) {
     request.Mode = save ? FileDialogMode::Save : FileDialogMode::Open;
     request.Title = DialogTitle;
     request.FileName = Filename;
-    request.Directory = InitDir;
-    request.Filters = filterPairs(Filter);
+    request.Folder = InitDir;
+    request.Filters = filtersOf(m_filter);
     request.FilterIndex = FilterIndex;
-    request.DefaultExtension = DefaultExt;
-    std::optional<FileDialogAnswer> answer = userInterface().fileDialog(request);
-    if (!answer) {
+    request.FileMustExist = (Flags & FlagFileMustExist) != 0;
+    request.ConfirmOverwrite = (Flags & FlagOverwritePrompt) != 0;
+    request.Owner = hWnd;
+
+    const std::optional<FileDialogAnswer> answer = userInterface().fileDialog(request);
+    std::string path = answer ? answer->Path : std::string();
+    const std::string extension(trimLeft(DefaultExt, "."));
+    if (!path.empty() && !extension.empty() && !hasExtension(path) &&
+        !(!save && std::filesystem::is_regular_file(path)))
+        path += "." + extension;
+    if (path.empty() || path.size() > static_cast<std::size_t>(std::max<int>(MaxFileSize, 0))) {
         if (CancelError)
-            raiseError(ErrCancelSelected, "Cancel was selected");
+            raiseError(ErrCancel, "Cancel was selected");
         return;
     }
-    std::string path = std::move(answer->Path);
-    std::erase(path, '\0');
+
     Filename = path;
-    const std::size_t slash = path.rfind('/');
-    FileTitle = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = FileTitle.rfind('.');
-    FileExt = dot == std::string::npos || dot == 0
-                  ? 0
-                  : static_cast<int>(path.size() - FileTitle.size() + dot + 1);
-    FilterIndex = answer->FilterIndex;
+    FileTitle = ParseFileName(path, FilePart::FileName);
+    FilterIndex = static_cast<std::int16_t>(answer->FilterIndex);
+    FileExt = hasExtension(path)
+                  ? toInt16(path.size() - ParseFileName(path, FilePart::ExtensionBare).size())
+                  : toInt16(path.size());
+    const bool different =
+        !extension.empty() &&
+        !equalsIgnoreCase(ParseFileName(path, FilePart::ExtensionBare), extension);
+    Flags = different ? (Flags | FlagExtensionDifferent) : (Flags & ~FlagExtensionDifferent);
 }
 
 } // namespace quillon::platform

@@ -420,7 +420,7 @@ void CustomSelectionForm::cmdSave_Click() {
     trace.runVoid([&] {
         platform::clsOpenSave dialog;
         dialog.CancelError = true;
-        dialog.Filter = SelectionFilter;
+        dialog.setFilter(SelectionFilter);
         dialog.FilterIndex = 2;
         dialog.DefaultExt = "ssl";
         dialog.Filename = defaultSaveName();
@@ -442,7 +442,7 @@ void CustomSelectionForm::cmdOpen_Click() {
     trace.runVoid([&] {
         platform::clsOpenSave dialog;
         dialog.CancelError = true;
-        dialog.Filter = SelectionFilter;
+        dialog.setFilter(SelectionFilter);
         dialog.FilterIndex = 2;
         dialog.DefaultExt = "ssl";
         dialog.Filename = defaultRestoreName();

@@ -289,6 +289,18 @@ std::optional<bool> printerOffersDuplex(const std::string& device) {
            printer.offers("sides", "two-sided-short-edge");
 }
 
+std::vector<int> printerPaperBins(const std::string& device, std::span<const int> windowsBinCodes) {
+    Printer printer;
+    const bool asked = openPrinter(device, printer, Purpose::Questions).ok();
+    std::vector<int> offered;
+    for (const int code : windowsBinCodes) {
+        const char* source = mediaSourceFor(code);
+        if (code == AutomaticBin || !asked || (source && printer.offers("media-source", source)))
+            offered.push_back(code);
+    }
+    return offered;
+}
+
 bool printerOffersPaperBin(const std::string& device, int windowsBinCode) {
     if (windowsBinCode == AutomaticBin)
         return true;

@@ -3,6 +3,7 @@
 #include "surface/PrinterOutput.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
 // sources the printing system lists. The automatic bin (7) always; true as well when the
 // printer cannot be asked, so that nothing is refused on a guess.
 bool printerOffersPaperBin(const std::string& device, int windowsBinCode);
+// The bins among these the printer offers, by the same rule, asking the printer once.
+std::vector<int> printerPaperBins(const std::string& device, std::span<const int> windowsBinCodes);
 
 // The printers the printing system knows, as "name" or "name/instance"; empty when it does not
 // answer.

@@ -1,8 +1,19 @@
 #include "surface/Fonts.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <cstdio>
 
 namespace quillon::surface {
+
+std::vector<std::string> installedFontFamilies() {
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families())
+        names.push_back(family.toStdString());
+    return names;
+}
+
 namespace {
 
 std::string keyOf(const FontDescription& description) {

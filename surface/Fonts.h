@@ -34,6 +34,10 @@ struct FontSettings {
 
 using FontId = std::uint32_t;
 
+// The font families the system offers (fontconfig's), by name, sorted. Printers print with the
+// same fonts, so this is the list for printers and the screen alike.
+std::vector<std::string> installedFontFamilies();
+
 // The distinct fonts of one document; runs refer to them by id, so a long document holds each
 // font once.
 class FontTable {

@@ -49,6 +49,24 @@ bool PrinterDeviceCatalog::offersPaperBin(const std::string& device, int windows
     return printerOffersPaperBin(device, windowsBinCode);
 }
 
+std::vector<int>
+PrinterDeviceCatalog::paperSizesOffered(const std::string& device,
+                                        std::span<const int> windowsPaperCodes) const {
+    const std::optional<PrinterSheets> printer = printerSheets(device);
+    std::vector<int> offered;
+    for (const int code : windowsPaperCodes) {
+        if (!printer || sheetsOffer(printer->Sheets, printer->CustomSizes, code))
+            offered.push_back(code);
+    }
+    return offered;
+}
+
+std::vector<int>
+PrinterDeviceCatalog::paperBinsOffered(const std::string& device,
+                                       std::span<const int> windowsBinCodes) const {
+    return printerPaperBins(device, windowsBinCodes);
+}
+
 bool PrinterDeviceCatalog::offersDuplex(const std::string& device) const {
     return printerOffersDuplex(device).value_or(true);
 }

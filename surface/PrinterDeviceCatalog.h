@@ -15,6 +15,11 @@ public:
     bool offersPaperSize(const std::string& device, int windowsPaperCode) const override;
     bool offersPaperBin(const std::string& device, int windowsBinCode) const override;
     bool offersDuplex(const std::string& device) const override;
+    // One question to the printing system for all the codes.
+    std::vector<int> paperSizesOffered(const std::string& device,
+                                       std::span<const int> windowsPaperCodes) const override;
+    std::vector<int> paperBinsOffered(const std::string& device,
+                                      std::span<const int> windowsBinCodes) const override;
 };
 
 // Whether the default printer offers the paper size (true when there is no printer).

@@ -126,3 +126,13 @@ TEST(QtUserInterface, printDialogRangeNeverRunsBackwards) {
 }
 
 } // namespace
+
+TEST(QtUserInterface, fileDialogFiltersTakeTheirOwnPatternsAndStarDotStarShowsEveryFile) {
+    const std::vector<FileFilter> filters = {{"All Files (*.*)", {"*.*"}},
+                                             {"RTF File(*.rtf)", {"*.rtf"}},
+                                             {"Pictures", {"*.bmp", "*.gif"}},
+                                             {"Nothing listed", {}}};
+    EXPECT_EQ(qtNameFilters(filters),
+              (QStringList{"All Files (*)", "RTF File (*.rtf)", "Pictures (*.bmp *.gif)",
+                           "Nothing listed (*)"}));
+}

@@ -296,11 +296,13 @@ TEST_F(CustomSelection, theDialogsOfferTheProjectsNameAndCancellingDoesNothing) 
     for (const platform::FileDialogRequest& request : ui->shownFileDialogs()) {
         EXPECT_EQ(request.FileName, "Ledger.ssl");
         EXPECT_EQ(request.FilterIndex, 2);
-        EXPECT_EQ(request.DefaultExtension, "ssl");
-        EXPECT_THAT(request.Filters,
-                    ElementsAre(std::make_pair(std::string("All Files (*.*)"), std::string("*.*")),
-                                std::make_pair(std::string("Saved Selection File (*.ssl)"),
-                                               std::string("*.ssl"))));
+        std::vector<std::pair<std::string, std::vector<std::string>>> filters;
+        for (const platform::FileFilter& filter : request.Filters)
+            filters.emplace_back(filter.Description, filter.Patterns);
+        EXPECT_THAT(filters, ElementsAre(std::make_pair(std::string("All Files (*.*)"),
+                                                        std::vector<std::string>{"*.*"}),
+                                         std::make_pair(std::string("Saved Selection File (*.ssl)"),
+                                                        std::vector<std::string>{"*.ssl"})));
     }
     EXPECT_EQ(ui->shownFileDialogs()[0].Mode, platform::FileDialogMode::Save);
     EXPECT_EQ(ui->shownFileDialogs()[1].Mode, platform::FileDialogMode::Open);
@@ -312,7 +314,8 @@ TEST_F(CustomSelection, theDialogsOfferTheProjectsNameAndCancellingDoesNothing) 
 TEST_F(CustomSelection, theDialogsSaveAndRestoreTheChosenFile) {
     click(Module2);
     const std::string path = (folder.path() / "chosen.ssl").string();
-    ui->presetFilePath(path);
+    // A name typed without an extension gets ".ssl".
+    ui->presetFilePath((folder.path() / "chosen").string());
     window().cmdSave_Click();
     EXPECT_EQ(readFile(path).substr(0, 24), "Projects\tSomeSelected\r\nP");
     click(Module2);
