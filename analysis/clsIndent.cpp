@@ -281,6 +281,7 @@ void clsIndent::IndentLine(std::string_view InputLine, std::string& line) {
     if (!trace.runVoid([&] {
             const int width = std::clamp(settings().TabSize(), 0, MaxWidth);
             m_commentsWithCode = settings().CommentsIndentStyle() == 1;
+            m_maxIndent = settings().MaxIndent();
             const std::string_view text = platform::trim(InputLine, platform::SpacesAndTabs);
             if (!m_prevLineContinued)
                 m_pendingIndent = 0;
@@ -291,54 +292,70 @@ void clsIndent::IndentLine(std::string_view InputLine, std::string& line) {
         line.clear();
 }
 
+// One pass over the line: the blanks after each statement separator are reduced to one as the
+// line is copied, so a line costs time in proportion to its length however many separators it
+// holds.
 void clsIndent::indentStatements(std::string_view text, int width, std::string& line) {
+    std::string& in = m_source;
+    in.assign(text);
+    in += ' ';
     std::string& s = m_line;
-    s.assign(text);
-    s += ' ';
     // A comment that ends with " _" goes on over the next line, which is all comment.
     if (m_commentContinued) {
-        m_commentContinued = endsWithContinuation(s);
-        indentComment(s, width, line);
+        m_commentContinued = endsWithContinuation(in);
+        indentComment(in, width, line);
         return;
     }
+    s.clear();
+    s.reserve(in.size());
     std::size_t start = 0;
     bool firstStatement = true;
     bool inString = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
+    for (std::size_t i = 0; i < in.size();) {
+        const char c = in[i];
+        if (c == '"')
             inString = !inString;
+        if (inString || c == '"') {
+            s += c;
+            ++i;
             continue;
         }
-        if (inString)
-            continue;
-        if (c == ':' && i + 1 < s.size() && s[i + 1] == ' ') {
-            const std::size_t blanks = s.find_first_not_of(' ', i + 1);
-            const std::size_t end = blanks == std::string::npos ? s.size() : blanks;
-            s.erase(i + 2, end - (i + 2));
-            applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
+        if (c == ':' && i + 1 < in.size() && in[i + 1] == ' ') {
+            const std::size_t separator = s.size();
+            s += ": ";
+            i = in.find_first_not_of(' ', i + 1);
+            if (i == std::string::npos)
+                i = in.size();
+            applyStatement(std::string_view(s).substr(start, separator - start), firstStatement);
             firstStatement = false;
-            start = i + 2;
+            start = s.size();
             continue;
         }
         // Only an r, in either case, can begin a Rem.
-        if (c != '\'' && ((c | 0x20) != 'r' || !IsRem(s, i + 1)))
+        if (c != '\'' && ((c | 0x20) != 'r' || !IsRem(in, i + 1))) {
+            s += c;
+            ++i;
             continue;
+        }
+        const std::size_t comment = s.size();
+        s.append(in, i, std::string::npos);
         m_commentContinued = endsWithContinuation(s);
-        if (i == 0) {
+        if (comment == 0) {
             indentComment(s, width, line);
             return;
         }
-        applyStatement(std::string_view(s).substr(start, i - start), firstStatement);
-        const std::string_view code = std::string_view(s).substr(0, i);
-        const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
+        applyStatement(std::string_view(s).substr(start, comment - start), firstStatement);
+        const std::string_view code = std::string_view(s).substr(0, comment);
+        const int blanks =
+            blanksFor(m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent, width);
         m_prevLineContinued = endsWithContinuation(code);
-        indented(line, code, blanks, std::string_view(s).substr(i), width > 0 ? width : 1);
+        indented(line, code, blanks, std::string_view(s).substr(comment), width > 0 ? width : 1);
         return;
     }
     if (start + 1 < s.size())
         applyStatement(std::string_view(s).substr(start), firstStatement);
-    const int blanks = (m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent) * width;
+    const int blanks =
+        blanksFor(m_prevLineContinued ? m_currentIndent + 2 : m_currentIndent, width);
     m_prevLineContinued = endsWithContinuation(s);
     indented(line, s, blanks);
 }
@@ -346,8 +363,16 @@ void clsIndent::indentStatements(std::string_view text, int width, std::string& 
 // A line that holds only a comment.
 void clsIndent::indentComment(std::string_view comment, int width, std::string& line) const {
     const int level = m_currentIndent;
-    const int blanks = m_commentsWithCode ? level * width : level > 0 ? width : 0;
+    const int blanks = m_commentsWithCode ? blanksFor(level, width)
+                       : level > 0        ? blanksFor(1, width)
+                                          : 0;
     indented(line, comment, blanks);
+}
+
+// The blanks of a level, no more than the cap: levels beyond it print at the cap's column.
+int clsIndent::blanksFor(int level, int width) const {
+    const long long blanks = static_cast<long long>(level) * width;
+    return static_cast<int>(std::min<long long>(blanks, std::max(0, m_maxIndent)));
 }
 
 clsIndent& indenter() {

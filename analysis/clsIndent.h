@@ -73,6 +73,7 @@ private:
     void alignConditionalBranch(std::string_view statement);
     void indentComment(std::string_view comment, int width, std::string& line) const;
     void finishLine();
+    int blanksFor(int level, int width) const;
     static void indented(std::string& line, std::string_view code, int blanks,
                          std::string_view comment = {}, int gap = 0);
 
@@ -83,6 +84,7 @@ private:
     bool m_inTypeBlock = false;
     bool m_inIfContinuation = false;
     bool m_commentsWithCode = true;
+    int m_maxIndent = UnlimitedIndent;
     // The level of each #If being read, innermost last.
     std::vector<int> m_branchLevels;
     // The line before ended in a comment continued with " _".
@@ -91,7 +93,9 @@ private:
     KeywordList m_outdentKeywords;
     KeywordList m_procStartKeywords;
     KeywordList m_procEndKeywords;
-    // The line being indented, and the code of an If header, kept to reuse their storage.
+    // The line as given, the line being indented, and the code of an If header, kept to reuse
+    // their storage.
+    std::string m_source;
     std::string m_line;
     std::string m_code;
 };

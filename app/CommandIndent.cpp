@@ -97,9 +97,11 @@ int runIndent(const ParsedCommand& command) {
     if (!arguments.TabSize || !arguments.CommentsIndentStyle)
         options::loadOptions();
     const options::clsOptions& stored = options::sharedOptions();
+    // The listing has no page: deep levels stop at the cap of a line as wide as a plain-text one.
     const analysis::FixedIndentSettings settings(
         arguments.TabSize.value_or(stored.TabSize),
-        arguments.CommentsIndentStyle.value_or(stored.CommentsIndentStyle));
+        arguments.CommentsIndentStyle.value_or(stored.CommentsIndentStyle),
+        analysis::indentCap(analysis::TextLineColumns));
     analysis::clsIndent indent(&settings);
     std::string out;
     for (const std::string& line : parsed.Module->Source.lines()) {

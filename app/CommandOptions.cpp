@@ -202,10 +202,11 @@ bool parseValue(const Entry& entry, const std::string& text, OptionValue& value,
     return false;
 }
 
+// A hive that cannot be used was told already; the command did not read what it was asked for.
 bool loadStoredOptions(clsOptions& options) {
     const bool loaded = options.LoadOptions();
     warnOfUnreadableOptions(options);
-    if (loaded)
+    if (loaded && !options::RegistryProblemTold())
         return true;
     std::cerr << "quillon: the stored options could not all be read from "
               << options::RegistryHive() << "\\" << options::ProgramKey << "\n";

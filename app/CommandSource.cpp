@@ -27,6 +27,23 @@ std::shared_ptr<const host::model::ModuleCode> findModule(const host::providers:
     raiseError(ErrSubscriptOutOfRange, "no component of that name");
 }
 
+// The component's code; a module file of the folder that cannot be read is told and the others
+// are searched all the same, but the exit code says that something failed.
+int printModule(const host::providers::LoadedHost& loaded, const std::string& path,
+                const std::string& name) {
+    for (const auto& error : loaded.Errors)
+        std::cerr << "quillon: " << error.Message << "\n";
+    try {
+        const auto module = findModule(loaded, name);
+        for (long line = 1; line <= module->CountOfLines(); ++line)
+            std::cout << module->Lines(line, 1) << "\n";
+    } catch (const Error& e) {
+        std::cerr << "quillon: " << path << ": " << name << ": " << e.what() << "\n";
+        return ExitFailed;
+    }
+    return loaded.Errors.empty() ? ExitOk : ExitFailed;
+}
+
 } // namespace
 
 int runSource(const ParsedCommand& command) {
@@ -40,19 +57,7 @@ int runSource(const ParsedCommand& command) {
     const auto& path = positional[0];
     const auto& name = positional[1];
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({path}, options);
-    if (!loaded.Errors.empty()) {
-        std::cerr << "quillon: " << loaded.Errors.front().Message << "\n";
-        return ExitFailed;
-    }
-    try {
-        const auto module = findModule(loaded, name);
-        for (long line = 1; line <= module->CountOfLines(); ++line)
-            std::cout << module->Lines(line, 1) << "\n";
-    } catch (const Error& e) {
-        std::cerr << "quillon: " << path << ": " << name << ": " << e.what() << "\n";
-        return ExitFailed;
-    }
-    return ExitOk;
+    return printModule(loaded, path, name);
 }
 
 } // namespace quillon::app

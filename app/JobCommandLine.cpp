@@ -18,6 +18,7 @@
 #include "options/clsOptions.h"
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
+#include "platform/OutputFile.h"
 #include "platform/Unicode.h"
 #include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
@@ -196,6 +197,7 @@ std::string pageFileName(const std::string& folder, int page, int pageCount) {
     return (std::filesystem::path(folder) / ("page-" + number + ".png")).string();
 }
 
+// The pictures replace an earlier preview's of the same names together, once all are made.
 bool writePages(const surface::Document& document, const std::string& folder, int dpi,
                 ProgressLine* progress) {
     std::error_code error;
@@ -204,6 +206,8 @@ bool writePages(const surface::Document& document, const std::string& folder, in
         std::cerr << "quillon: " << folder << ": " << error.message() << std::endl;
         return false;
     }
+    platform::OutputSet pages;
+    std::string png;
     const int count = document.pageCount();
     for (int page = 1; page <= count; ++page) {
         std::string why;
@@ -211,7 +215,7 @@ bool writePages(const surface::Document& document, const std::string& folder, in
         if (progress)
             progress->setStep("writing page " + std::to_string(page) + " of " +
                               std::to_string(count) + " to " + folder);
-        if (!surface::savePagePng(document, page, dpi, file, &why)) {
+        if (!surface::pagePng(document, page, dpi, png, &why)) {
             const std::string message = "quillon: " + file + ": " + why;
             if (progress)
                 progress->print(message);
@@ -219,8 +223,17 @@ bool writePages(const surface::Document& document, const std::string& folder, in
                 std::cerr << message << std::endl;
             return false;
         }
+        if (!pages.write(file, png))
+            break;
     }
-    return true;
+    if (pages.error().Reason.empty() && pages.commit())
+        return true;
+    const std::string message = "quillon: " + pages.error().Path + ": " + pages.error().Reason;
+    if (progress)
+        progress->print(message);
+    else
+        std::cerr << message << std::endl;
+    return false;
 }
 
 // The options set for this run (--set); false, after saying why, when one is refused.
@@ -374,6 +387,8 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     platform::setUserInterface(std::move(ui));
     jobs::CodePreview& window = jobs::previewWindow(kind);
     window.setSavesOptionsOnUnload(false);
+    // Nothing looks at an exported page again here: each goes once the file has it.
+    window.VSPrinter().setKeepsExportedPages(mode != JobMode::Export);
     const ExportDestination destination(
         mode == JobMode::Export ? request.Output : std::string(), titleOf(request.Files.front()),
         exporting::exportExtension(request.Format.value_or(surface::ExportFormat::HtmlPlain)));
@@ -481,6 +496,13 @@ std::optional<int> paperCode(std::string_view text) {
     return surface::paperCodeOfName(text);
 }
 
+// A batch goes on without what could not be read; the exit code still says that it failed.
+int withLoadFailures(int exitCode, const host::providers::LoadedHost& loaded) {
+    if (exitCode == ExitOk && !loaded.Errors.empty())
+        return ExitFailed;
+    return exitCode;
+}
+
 int runJobCommand(const JobRequest& request, JobMode mode) {
     std::unique_ptr<ProgressLine> progress;
     if (!request.Quiet) {
@@ -502,8 +524,6 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
             say("quillon: warning: " + warning.Message);
     for (const auto& error : loaded.Errors)
         say("quillon: " + error.Message);
-    if (!loaded.Errors.empty())
-        return ExitFailed;
     const auto projects = loaded.VBE->VBProjects();
     if (loaded.Access) {
         // Access and the VBA editor are two hosts; a job runs in one.
@@ -513,10 +533,11 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
                                 commandName(mode));
         if (const std::string why = checkAccessRequest(request); !why.empty())
             return badArguments(why, commandName(mode));
-        return runLoaded(loaded, request, mode, progress.get());
+        return withLoadFailures(runLoaded(loaded, request, mode, progress.get()), loaded);
     }
     if (projects->Count() == 0) {
-        say("quillon: no VBA project in what was given");
+        if (loaded.Errors.empty())
+            say("quillon: no VBA project in what was given");
         return ExitFailed;
     }
     // The jobs pass over them in silence; a script's user should know why code is missing.
@@ -525,7 +546,7 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
             if (projects->Item(i)->Protection() == host::model::vbext_pp_locked)
                 say("quillon: " + projects->Item(i)->Filename() + ": warning: the project " +
                     projects->Item(i)->Name() + " is locked for viewing; its code is not printed");
-    return runLoaded(loaded, request, mode, progress.get());
+    return withLoadFailures(runLoaded(loaded, request, mode, progress.get()), loaded);
 }
 
 } // namespace quillon::app

@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
+#include "options/basRegistry.h"
 #include "platform/LargeBuffer.h"
 #include "platform/Version.h"
 
@@ -78,5 +79,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     auto qt = startQt(command->Needs, qtArgc, argv);
     app::installServices(command->Needs);
+    // A registry problem is told once per command, however often the command meets it.
+    const options::RegistryReportScope registryReports;
     return command->Run(*parsed);
 }

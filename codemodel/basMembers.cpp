@@ -175,11 +175,20 @@ bool AddMemberToList(std::string_view name, std::int32_t startLine, std::int32_t
 bool AddComponentMembersToPrintList(const std::shared_ptr<host::model::VBComponent>& component,
                                     std::string_view selectionKey) {
     platform::ErrorTrace trace("basMembers", "AddComponentMembersToPrintList");
-    return trace.runVoid([&] {
+    bool readable = true;
+    const bool completed = trace.runVoid([&] {
         if (!component)
             return;
         trace.Checkpoint("Read the members of the component");
-        const std::shared_ptr<const host::model::ModuleCode> module = component->CodeModule();
+        std::shared_ptr<const host::model::ModuleCode> module;
+        try {
+            module = component->CodeModule();
+        } catch (const Error& e) {
+            // Code that cannot be read is left out and said; the job prints the rest.
+            trace.ReportError(platform::SeverityRecoverable, e.what(), e.number());
+            readable = false;
+            return;
+        }
         const Members members(module);
         if (!HasCode(module.get()))
             return;
@@ -207,6 +216,7 @@ bool AddComponentMembersToPrintList(const std::shared_ptr<host::model::VBCompone
                             componentType);
         }
     });
+    return completed && readable;
 }
 
 } // namespace quillon::codemodel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/IndentSettings.h"
 #include "host/RunState.h"
 
 #include <array>
@@ -37,6 +38,12 @@ struct CompositionState {
     std::int32_t LineNumberWidth = 0;
     // Blanks a wrapped part of the current line is indented by: its leading blanks plus 2.
     std::int32_t ContinuationIndent = 0;
+    // The most leading blanks the code line being printed keeps; the indenter stops there too.
+    std::int32_t IndentCap = analysis::UnlimitedIndent;
+    // Twips of a blank in the "Identifier Text" font and of "9999999" in the "Line Number" font,
+    // measured when the job defines their styles; 0 before.
+    double BlankWidth = 0;
+    double LineNumberDigitsWidth = 0;
     // From the start of a code line until its end; wrapped parts get the continuation mark only
     // while it holds.
     bool InCodeLine = false;

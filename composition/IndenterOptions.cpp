@@ -2,6 +2,7 @@
 
 #include "analysis/basKeywords.h"
 #include "analysis/clsIndent.h"
+#include "composition/CompositionState.h"
 #include "options/clsOptions.h"
 
 namespace quillon::composition {
@@ -12,6 +13,10 @@ int OptionsIndentSettings::TabSize() const {
 
 int OptionsIndentSettings::CommentsIndentStyle() const {
     return options::sharedOptions().CommentsIndentStyle;
+}
+
+int OptionsIndentSettings::MaxIndent() const {
+    return compositionState().IndentCap;
 }
 
 bool initialiseIndenter() {

@@ -10,6 +10,8 @@ class OptionsIndentSettings final : public analysis::IndentSettings {
 public:
     int TabSize() const override;
     int CommentsIndentStyle() const override;
+    // The cap of the code line being printed.
+    int MaxIndent() const override;
 };
 
 // What the host entry's start-up calls (HostServices): the process's indenter reads the options

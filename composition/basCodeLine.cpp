@@ -349,6 +349,28 @@ private:
     LineBuffers* m_buffers;
 };
 
+// The most leading blanks a code line keeps: its share of the width of the code area, counted in
+// blanks of the "Identifier Text" font that prints them. No cap before the job's styles are
+// defined.
+int indentCapOfLine() {
+    const CompositionState& state = compositionState();
+    if (state.BlankWidth <= 0)
+        return analysis::UnlimitedIndent;
+    surface::PrintSurface& surface = printSurface();
+    surface.RefreshArea();
+    double width = surface.AreaRight() - surface.AreaLeft();
+    if (options::sharedOptions().PrintLineNumbers)
+        width -= state.LineNumberDigitsWidth;
+    return analysis::indentCap(static_cast<int>(std::max(0.0, width) / state.BlankWidth));
+}
+
+// Levels deeper than the cap print at its column, whatever indented the line.
+void capLeadingBlanks(std::string& line, int cap) {
+    const std::size_t lead = line.find_first_not_of(' ');
+    if (lead != std::string::npos && lead > static_cast<std::size_t>(cap))
+        line.erase(0, lead - static_cast<std::size_t>(cap));
+}
+
 bool continuesOnNextLine(std::string_view text) {
     const std::string_view code = platform::trimRight(text);
     return code.size() >= 2 && code.substr(code.size() - 2) == " _";
@@ -394,10 +416,12 @@ void PrintCodeLine(std::string_view text, bool flag, std::string_view sourceLine
         CompositionState& state = compositionState();
         const BorrowedLineBuffers buffers;
         std::string& line = buffers->Line;
+        state.IndentCap = indentCapOfLine();
         if (options::sharedOptions().IndentSourceCode)
             analysis::indenter().IndentLine(text, line);
         else
             line.assign(text);
+        capLeadingBlanks(line, state.IndentCap);
         const std::size_t lead = line.find_first_not_of(' ');
         state.ContinuationIndent =
             static_cast<std::int32_t>(lead == std::string::npos ? line.size() + 1 : lead + 2);

@@ -6,6 +6,8 @@
 #include "surface/PrintSurface.h"
 #include "surface/StyleCollection.h"
 
+#include <cmath>
+
 namespace quillon::composition {
 
 void SetSurfaceFont(surface::PrintSurface& surface, const std::string& name, double size,
@@ -41,7 +43,13 @@ bool DefineStyle(std::string_view element) {
     return trace.run([&] {
         if (!SetFonts(element))
             return false;
-        printSurface().Styles().Add(element, surface::StyleFont);
+        surface::PrintSurface& surface = printSurface();
+        // Kept for the indent cap of every code line, which should not cost a font change.
+        if (element == "Identifier Text")
+            compositionState().BlankWidth = surface.TextWidth(" ");
+        else if (element == "Line Number")
+            compositionState().LineNumberDigitsWidth = std::nearbyint(surface.TextWidth("9999999"));
+        surface.Styles().Add(element, surface::StyleFont);
         return true;
     });
 }

@@ -187,13 +187,21 @@ bool clsDrawConnections::PushKeyword(std::string_view Keyword, bool StartKeyword
     });
 }
 
+// Every pending line reaches down to the last line drawn, so the bottom and colour are kept once
+// for all of them. Blocks carried over a break share their line's top, so blocks nested deeper
+// than the indentation goes (all at one column) would draw the same line many times over: a line
+// drawn already on the page is not drawn again.
 void clsDrawConnections::drawPending(clsConnection& entry) {
     if (!entry.LinePending)
         return;
     entry.LinePending = false;
+    entry.LineBottom = m_lineBottom;
+    entry.LineColor = m_lineColor;
     surface::PrintSurface* surface = compositionState().PrintSurface;
     if (!surface || surface->CurrentPage() != entry.LinePage ||
         entry.LineBottom - entry.LineTop < 1)
+        return;
+    if (!m_drawnLines.insert({entry.LineX, entry.LineTop, entry.LineBottom, entry.LinePage}).second)
         return;
     const std::uint32_t color = surface->PenColor();
     const double width = surface->PenWidth();
@@ -213,6 +221,7 @@ void clsDrawConnections::PopKeyword() {
         drawPending(entry);
         entry = clsConnection();
         --m_tos;
+        m_drawn = std::min(m_drawn, m_tos + 1);
     });
 }
 
@@ -237,6 +246,7 @@ void clsDrawConnections::UnstackAll() {
         while (m_tos >= 0)
             PopKeyword();
         m_stack.assign(1, clsConnection());
+        m_drawnLines.clear();
     });
 }
 
@@ -251,6 +261,9 @@ void clsDrawConnections::AdjustCoordinates(int AdjustmentReason) {
             entry.yPos = top;
             entry.Continued = true;
         }
+        // Every open block starts its line again on the new page or column.
+        m_drawn = 0;
+        m_drawnLines.clear();
     });
 }
 
@@ -280,10 +293,13 @@ bool clsDrawConnections::DrawConnections() {
         const double h = std::nearbyint(surface.TextHeight("Ag"));
         const double w = std::nearbyint(surface.TextWidth("W") / 2);
         const double middle = h / 2 + MiddleOffset;
-        const double bottom = surface.CurrentY() + middle;
+        m_lineBottom = surface.CurrentY() + middle;
+        m_lineColor = surface.PenColor();
+        // The blocks below m_drawn have their tick and a pending line on this page already; only
+        // the ones pushed since need a look, so a line costs the same however deep it is nested.
         const int page = surface.CurrentPage();
         const int top = m_tos;
-        for (int i = 0; i <= top && i <= m_tos; ++i) {
+        for (int i = m_drawn; i <= top && i <= m_tos; ++i) {
             clsConnection& entry = m_stack[static_cast<std::size_t>(i)];
             const double x = surface.AreaLeft() + entry.xPos - w;
             const double y = std::nearbyint(entry.yPos + middle);
@@ -299,12 +315,13 @@ bool clsDrawConnections::DrawConnections() {
                     entry.LinePage = page;
                     entry.LinePending = true;
                 }
-                entry.LineBottom = bottom;
-                entry.LineColor = surface.PenColor();
+                entry.LineBottom = m_lineBottom;
+                entry.LineColor = m_lineColor;
             } else if (entry.isEndKeyword) {
                 Unstack();
             }
         }
+        m_drawn = m_tos + 1;
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "composition/clsConnection.h"
 
+#include <set>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace quillon::composition {
@@ -57,6 +59,13 @@ private:
 
     std::vector<clsConnection> m_stack;
     int m_tos = -1;
+    // Entries below this index have been drawn on the current page or column.
+    int m_drawn = 0;
+    // Where every pending line ends: the middle of the last line drawn, in its pen colour.
+    double m_lineBottom = 0;
+    std::uint32_t m_lineColor = 0;
+    // The vertical lines drawn on the current page or column: x, top, bottom, page.
+    std::set<std::tuple<double, double, double, int>> m_drawnLines;
 };
 
 // The drawer of this process, created on first use.

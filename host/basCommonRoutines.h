@@ -24,7 +24,8 @@ bool ForceForeground(platform::Window& window);
 void ShowCaption(platform::Window& form);
 // Selects the first item beginning with text (any case); its index, or -1 with nothing selected.
 int PositionItemInControl(platform::ListControl& list, std::string_view text);
-// True when path names a file that can be opened for reading; folders and failures give false.
+// True when path names a regular file that can be opened for reading; folders, devices, FIFOs
+// and failures give false.
 bool FileExists(const std::string& path);
 // Replaces %NAME% by the environment variable NAME (empty when unset), from the start each time,
 // until no pair of per-cent signs encloses a name; "%%" stops the replacement. A transform, when

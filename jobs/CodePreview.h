@@ -298,6 +298,7 @@ private:
     bool refuseWhileRunning(platform::ErrorTrace& trace);
     bool startJob(bool preview, platform::ErrorTrace& trace);
     void finishJob(platform::ErrorTrace& trace);
+    bool jobSucceeded() const;
     void convertToPdf();
     void endFailedJob(bool report);
     void backToIdle();
@@ -346,6 +347,8 @@ private:
     bool m_printEnabled = true;
     bool m_jobRunning = false;
     JobOutcome m_outcome = JobOutcome::None;
+    // The problems told when the job began (platform::problemsTold).
+    std::uint64_t m_problemsAtStart = 0;
     bool m_preview = false;
     bool m_savesOptions = true;
 };

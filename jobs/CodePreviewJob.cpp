@@ -41,6 +41,7 @@ void CodePreview::PrintSourceCode(bool preview) {
     platform::ErrorTrace trace(m_module, "PrintSourceCode");
     bool aborted = false;
     m_outcome = JobOutcome::Refused;
+    m_problemsAtStart = platform::problemsTold();
     const bool completed = trace.runVoid([&] {
         try {
             if (!previewLoaded())
@@ -168,8 +169,19 @@ bool CodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     return true;
 }
 
+// A job that told of an error or refused part of its work, or was cancelled, made a document
+// that is not what was asked for.
+bool CodePreview::jobSucceeded() const {
+    return !host::runState().CancelRequested && platform::problemsTold() == m_problemsAtStart;
+}
+
 void CodePreview::finishJob(platform::ErrorTrace& trace) {
     RunState& run = host::runState();
+    // Its export must not replace an earlier one.
+    if (!jobSucceeded()) {
+        m_surface.discardExport();
+        run.ExportFileName.clear();
+    }
     trace.Checkpoint("EndDoc");
     m_surface.EndDoc();
     refreshSurface();
@@ -199,7 +211,7 @@ void CodePreview::finishJob(platform::ErrorTrace& trace) {
 
 void CodePreview::convertToPdf() {
     RunState& run = host::runState();
-    if (run.CurrentOperation != Operation::Exporting ||
+    if (run.CurrentOperation != Operation::Exporting || run.ExportFileName.empty() ||
         composition::exportFormatOption() != surface::ExportFormat::Pdf ||
         m_surface.PageCount() < 1)
         return;
@@ -229,8 +241,10 @@ void CodePreview::endFailedJob(bool report) {
         m_jobRunning = false;
         progressWindow().unload();
         indexProgressWindow().unload();
-        if (m_surface.DocumentState() == surface::DocState::Open)
+        if (m_surface.DocumentState() == surface::DocState::Open) {
+            m_surface.discardExport();
             m_surface.EndDoc();
+        }
         setPointer(platform::MousePointer::Default);
         if (report)
             releaseJobObjects();

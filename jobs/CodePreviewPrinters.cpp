@@ -76,21 +76,37 @@ void moduleLines(const host::model::ModuleCode& module, long first, long count,
     }
 }
 
-// The logical line that starts at lines[i]: trimmed lines joined while the text so far ends
-// with " _", the underscore dropped and the blank kept. A line that does not continue is given
-// as it stands; joined lines are put together in joined.
-std::string_view logicalLine(const std::vector<std::string_view>& lines, std::size_t i,
-                             std::string& joined) {
-    const std::string_view text = platform::trim(lines[i]);
-    if (!continues(text) || i + 1 >= lines.size())
-        return text;
-    joined.assign(text);
-    for (std::size_t next = i + 1; continues(joined) && next < lines.size(); ++next) {
-        joined.pop_back();
-        joined += platform::trim(lines[next]);
+// The logical lines the printed lines hand the connection drawer. At the first line of a
+// statement it is the statement: trimmed lines joined while the text so far ends with " _", the
+// underscore dropped and the blank kept. A later line of the same statement begins no statement,
+// so it opens, continues and closes no block: it hands nothing. Each statement is joined once,
+// so a statement continued over many lines costs time in proportion to its length.
+class StatementLines {
+public:
+    explicit StatementLines(const std::vector<std::string_view>& lines)
+        : m_lines(lines) {}
+
+    // For lines[i]; lines are asked for in order.
+    std::string_view at(std::size_t i) {
+        if (i < m_end)
+            return {};
+        const std::string_view text = platform::trim(m_lines[i]);
+        m_end = i + 1;
+        if (!continues(text) || m_end >= m_lines.size())
+            return text;
+        m_joined.assign(text);
+        for (; continues(m_joined) && m_end < m_lines.size(); ++m_end) {
+            m_joined.pop_back();
+            m_joined += platform::trim(m_lines[m_end]);
+        }
+        return m_joined;
     }
-    return joined;
-}
+
+private:
+    const std::vector<std::string_view>& m_lines;
+    std::size_t m_end = 0; // the line after the statement joined last
+    std::string m_joined;
+};
 
 std::string nodeTag(std::string_view kind, int kindCode, std::string_view typeOrKindName, int scope,
                     int page, long line) {
@@ -243,9 +259,9 @@ void CodePreview::printMemberLines(const host::model::ModuleCode& module, std::i
     ProgressBar& bar = progressWindow().pbrMember;
     std::size_t i = 0;
     long step = 0;
-    std::string joined;
+    StatementLines statements(lines);
     const auto printLine = [&]() {
-        composition::PrintCodeLine(lines[i], false, logicalLine(lines, i, joined));
+        composition::PrintCodeLine(lines[i], false, statements.at(i));
         AdvanceProgress(bar, ++step);
         return !cancelled();
     };

@@ -1,10 +1,17 @@
 #include "options/basRegistry.h"
 
 #include "host/basCommonRoutines.h"
+#include "options/registry/HiveLocation.h"
+#include "options/registry/Registry.h"
 #include "options/registry/Regtools.h"
 #include "platform/ErrorTrace.h"
 #include "platform/UserInterface.h"
 #include "platform/Version.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
 
 namespace quillon::options {
 
@@ -36,6 +43,56 @@ std::string BooleanToString(bool flag) {
     return flag ? "1" : "0";
 }
 
+namespace {
+
+struct RegistryReports {
+    int Scopes = 0;
+    std::set<std::string> Told;
+};
+
+RegistryReports& registryReports() {
+    static RegistryReports reports;
+    return reports;
+}
+
+void tellOnce(const std::string& text) {
+    RegistryReports& reports = registryReports();
+    if (!reports.Told.insert(text).second && reports.Scopes > 0)
+        return;
+    platform::MessageBoxRequest request;
+    request.Text = text;
+    request.Title = std::string(platform::ApplicationTitle);
+    request.Icon = platform::MessageIcon::Critical;
+    platform::userInterface().messageBox(request);
+}
+
+// A hive that could be written but whose file is damaged; told, true. A hive the process may
+// not write (the machine-wide one, for a user) is no candidate whatever its state.
+bool tellDamage(registry::KeyHandle hive) {
+    const std::filesystem::path file = registry::hiveFile(hive);
+    if (!registry::theRegistry().damaged(hive) || ::access(file.c_str(), W_OK) != 0)
+        return false;
+    tellOnce("The settings file " + file.string() +
+             " is damaged and cannot be used: the options keep their defaults and cannot be "
+             "saved until the file is repaired or removed.");
+    return true;
+}
+
+} // namespace
+
+RegistryReportScope::RegistryReportScope() {
+    if (registryReports().Scopes++ == 0)
+        registryReports().Told.clear();
+}
+
+RegistryReportScope::~RegistryReportScope() {
+    --registryReports().Scopes;
+}
+
+bool RegistryProblemTold() {
+    return !registryReports().Told.empty();
+}
+
 void SelectRegistryRoot() {
     registry::Regtools& tools = registry::regtools();
     RegistryHive() = MachineHive;
@@ -43,12 +100,12 @@ void SelectRegistryRoot() {
         tools.DeleteKey(MachineHive, TestKey, TestValue);
         return;
     }
+    // Falling back to the user's hive would hide the damage and write every option there.
+    if (tellDamage(registry::HKEY_LOCAL_MACHINE))
+        return;
     if (!tools.UpdateKey(UserHive, TestKey, TestValue, TestValue)) {
-        platform::MessageBoxRequest request;
-        request.Text = "Failure to update registry";
-        request.Title = std::string(platform::ApplicationTitle);
-        request.Icon = platform::MessageIcon::Critical;
-        platform::userInterface().messageBox(request);
+        if (!tellDamage(registry::HKEY_CURRENT_USER))
+            tellOnce("Failure to update registry");
         return;
     }
     RegistryHive() = UserHive;

@@ -15,8 +15,24 @@ std::string& RegistryHive();
 
 // Chooses the hive: HKEY_LOCAL_MACHINE when a test value can be written there, otherwise
 // HKEY_CURRENT_USER. When neither can be written, says "Failure to update registry" and keeps
-// HKEY_LOCAL_MACHINE.
+// HKEY_LOCAL_MACHINE. A hive whose file could be written but is damaged is told with its path
+// instead, and a damaged machine-wide hive stays the hive in use: the user's never silently
+// takes its place.
 void SelectRegistryRoot();
+
+// Identical registry problems are told once while a scope lives: a command of the command line,
+// one load or one save of the options. Scopes nest; the outermost one counts.
+class RegistryReportScope {
+public:
+    RegistryReportScope();
+    ~RegistryReportScope();
+    RegistryReportScope(const RegistryReportScope&) = delete;
+    RegistryReportScope& operator=(const RegistryReportScope&) = delete;
+};
+
+// True when a registry problem (a damaged hive, no hive that can be written) was told since the
+// outermost scope began.
+bool RegistryProblemTold();
 
 // One value below the hive in use (key is a path such as ProgramKey + "Margins"). Found: its
 // text, or the Boolean of the text when the default is a Boolean. Missing or unreadable: the

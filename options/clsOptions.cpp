@@ -131,6 +131,8 @@ bool readTraceOption() {
 
 bool clsOptions::LoadOptions() {
     platform::ErrorTrace trace("clsOptions", "LoadOptions");
+    // A hive that cannot be used is told once for the whole load, not once per value.
+    const RegistryReportScope reports;
     return trace.runVoid([&] {
         trace.Checkpoint("Read options");
         UnreadableValues.clear();
@@ -177,6 +179,7 @@ bool clsOptions::LoadOptions() {
 
 bool clsOptions::SaveOptions() {
     platform::ErrorTrace trace("clsOptions", "SaveOptions");
+    const RegistryReportScope reports;
     bool allWritten = true;
     const bool completed = trace.runVoid([&] {
         trace.Checkpoint("Validate Options ");

@@ -59,6 +59,8 @@ void ErrorTrace::Checkpoint(std::string step) noexcept {
 
 void ErrorTrace::ReportError(int severity, const std::string& description, int number) noexcept {
     try {
+        if (severity >= SeverityFault)
+            platform::countProblemTold();
         ErrorReport report{m_module, m_procedure, step(), number, description, severity};
         const std::string line = describe(report);
         if (sink().Echo)

@@ -67,6 +67,8 @@ QtUserInterface::~QtUserInterface() {
 }
 
 MessageResult QtUserInterface::messageBox(const MessageBoxRequest& request) {
+    if (tellsProblem(request))
+        countProblemTold();
     QMessageBox box(toQtIcon(request.Icon),
                     QString::fromStdString(request.Title.empty() ? "Quillon" : request.Title),
                     QString::fromStdString(toTerminalText(request.Text)));

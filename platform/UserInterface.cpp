@@ -1,6 +1,7 @@
 #include "platform/UserInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <ostream>
 #include <unistd.h>
@@ -31,6 +32,27 @@ std::size_t displayWidth(const std::string& text) {
 } // namespace
 
 UserInterface::~UserInterface() = default;
+
+namespace {
+
+std::atomic<std::uint64_t>& problemCount() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
+} // namespace
+
+std::uint64_t problemsTold() {
+    return problemCount().load();
+}
+
+void countProblemTold() {
+    ++problemCount();
+}
+
+bool tellsProblem(const MessageBoxRequest& request) {
+    return request.Icon == MessageIcon::Critical || request.SystemModal;
+}
 
 UserInterface& userInterface() {
     return *current();
@@ -84,6 +106,8 @@ MessageResult HeadlessUserInterface::defaultAnswer(const MessageBoxRequest& requ
 }
 
 MessageResult HeadlessUserInterface::messageBox(const MessageBoxRequest& request) {
+    if (tellsProblem(request))
+        countProblemTold();
     m_shown.push_back(request);
     if (m_echo) {
         const std::string title = request.Title.empty() ? std::string("Quillon") : request.Title;

@@ -130,6 +130,15 @@ public:
                                                     const std::string& folder) = 0;
 };
 
+// Problems told to the user so far in this process: error reports of the error trace (faults, not
+// the recoverable states a job goes on past), and message boxes that report an error or refuse
+// work (the critical icon, or system-modal). A job compares the count at its end with the count
+// at its start to learn whether it met one.
+std::uint64_t problemsTold();
+// Counts one; the error trace and every implementation's messageBox call it.
+void countProblemTold();
+bool tellsProblem(const MessageBoxRequest& request);
+
 // The service in use; headless until the GUI installs its own.
 UserInterface& userInterface();
 // Installs a service and returns the one it replaces.

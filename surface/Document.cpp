@@ -157,6 +157,12 @@ void Page::addRaw(std::string_view text) {
     m_items.emplace_back(chunk);
 }
 
+void Page::release() {
+    m_items = std::pmr::vector<PageItem>(m_items.get_allocator());
+    m_text = std::pmr::string(m_text.get_allocator());
+    m_links = std::pmr::vector<PageLink>(m_links.get_allocator());
+}
+
 std::string Page::bodyText() const {
     std::string body;
     float lineEnd = -1;
@@ -177,8 +183,8 @@ std::string Page::bodyText() const {
     return body;
 }
 
-Document::Document()
-    : m_memory(std::make_unique<PagePool>()) {}
+Document::Document(PageLife life)
+    : m_memory(life == PageLife::Kept ? std::make_unique<PagePool>() : nullptr) {}
 
 Document::~Document() = default;
 
@@ -186,9 +192,19 @@ Document::~Document() = default;
 Page& Document::addPage(double width, double height, double outputScale) {
     const std::size_t items = m_pages.empty() ? 0 : m_pages.back().items().size();
     const std::size_t text = m_pages.empty() ? 0 : m_pages.back().textSize();
-    Page& page = m_pages.emplace_back(pageCount() + 1, width, height, outputScale, m_memory.get());
+    std::pmr::memory_resource* memory =
+        m_memory ? m_memory.get() : std::pmr::get_default_resource();
+    Page& page = m_pages.emplace_back(pageCount() + 1, width, height, outputScale, memory);
     page.reserve(items + items / 8, text + text / 8);
     return page;
+}
+
+void Document::releasePages(int last) {
+    for (last = std::min(last, pageCount()); m_released < last; ++m_released) {
+        Page& page = m_pages[static_cast<std::size_t>(m_released)];
+        m_releasedBodies.push_back(page.bodyText());
+        page.release();
+    }
 }
 
 std::uint32_t Document::keepImage(const QByteArray& contentKey,
@@ -260,7 +276,9 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
 }
 
 bool Document::pageHolds(int number, std::string_view text, bool matchCase) const {
-    const std::string body = page(number).bodyText();
+    const std::string body = number <= m_released
+                                 ? m_releasedBodies[static_cast<std::size_t>(number - 1)]
+                                 : page(number).bodyText();
     const bool wordStart = isWordByteAt(text, 0);
     const bool wordEnd = isWordByteAt(text, text.size() - 1);
     for (std::size_t from = 0;;) {

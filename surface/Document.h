@@ -194,6 +194,8 @@ public:
         m_items.reserve(items);
         m_text.reserve(textBytes);
     }
+    // Lets the items, text and links go, memory included; the page keeps its number and size.
+    void release();
 
 private:
     int m_number;
@@ -210,7 +212,12 @@ private:
 // builds it; renderers and export writers read it.
 class Document {
 public:
-    Document();
+    // Kept: pages stay for the document's life, in one pool. LetGo: each page is written once
+    // and let go (releasePages); its memory comes from the heap and goes back for the next
+    // pages, and only its body text stays, for findText.
+    enum class PageLife : std::uint8_t { Kept, LetGo };
+
+    explicit Document(PageLife life = PageLife::Kept);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -227,6 +234,9 @@ public:
     }
     const std::deque<Page>& pages() const { return m_pages; }
     Page& addPage(double width, double height, double outputScale);
+    // Empties pages 1 to last (see Page::release) for a job that needs them no more once they
+    // are written: the page count and each page's body text stay, the rest goes.
+    void releasePages(int last);
 
     FontTable& fonts() { return m_fonts; }
     const FontTable& fonts() const { return m_fonts; }
@@ -267,10 +277,12 @@ public:
 private:
     bool pageHolds(int number, std::string_view text, bool matchCase) const;
 
-    // Pages' items and text live in one pool, freed with the document; declared first, so it
-    // outlives the pages.
+    // Pages' items and text live in one pool, freed with the document, unless pages are let
+    // go (null); declared first, so it outlives the pages.
     std::unique_ptr<std::pmr::memory_resource> m_memory;
     std::deque<Page> m_pages;
+    int m_released = 0;
+    std::vector<std::string> m_releasedBodies; // of pages 1 to m_released
     FontTable m_fonts;
     WordIndexFeed m_words;
     std::vector<std::shared_ptr<const QImage>> m_images;

@@ -7,6 +7,7 @@
 #include "surface/PrintSurface.h"
 #include "surface/RtfWriter.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -54,8 +55,12 @@ public:
     }
 
     bool writePage(const Document& document, const Page& page) override {
-        if (!m_thread.joinable())
-            return m_writer->writePage(document, page) || failed(m_writer->errorText());
+        if (!m_thread.joinable()) {
+            if (!m_writer->writePage(document, page))
+                return failed(m_writer->errorText());
+            m_written.fetch_add(1, std::memory_order_release);
+            return true;
+        }
         Job job{&document, &page, {}};
         job.Additions.copyNew(document, m_handedOver);
         std::unique_lock lock(m_mutex);
@@ -86,6 +91,9 @@ public:
         stop(true);
         m_writer->cancel();
     }
+
+    // Every writer reads a page only while it writes it; what it keeps for later, it copies.
+    std::size_t pagesWritten() const override { return m_written.load(std::memory_order_acquire); }
 
 private:
     // Pages waiting at most; pages stay in the document anyway, so this only keeps the writer
@@ -129,6 +137,8 @@ private:
         try {
             m_writer->m_tables->append(std::move(job.Additions));
             written = m_writer->writePage(*job.Source, *job.Written);
+            if (written)
+                m_written.fetch_add(1, std::memory_order_release);
         } catch (...) {
             exception = std::current_exception();
         }
@@ -180,6 +190,7 @@ private:
     bool m_abandon = false;
     bool m_writerFailed = false;
     std::exception_ptr m_exception;
+    std::atomic<std::size_t> m_written{0};
 };
 
 std::unique_ptr<ExportWriter> pipelined(std::unique_ptr<ExportWriter> writer) {

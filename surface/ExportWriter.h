@@ -44,6 +44,9 @@ public:
     // Completes the output after the last page; until then no export file is replaced.
     virtual bool finish(const Document& document) = 0;
     virtual void cancel() = 0;
+    // How many of the pages handed to writePage, from the first, the writer reads no more: they
+    // may change or go from here on. None unless a writer says otherwise.
+    virtual std::size_t pagesWritten() const { return 0; }
 
     const std::string& errorText() const { return m_error; }
 

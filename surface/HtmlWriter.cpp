@@ -149,9 +149,12 @@ std::string hrefOf(const std::string& fileName) {
     return href;
 }
 
+constexpr std::string_view GeneratorMeta = "<meta name=\"generator\" content=\"Quillon\">";
+
 std::string documentHead(const std::string& title, const std::string& styles) {
-    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-                      "<meta name=\"generator\" content=\"Quillon\">\n<title>";
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+    out += GeneratorMeta;
+    out += "\n<title>";
     appendHtmlText(out, title);
     out += "</title>\n<style>\n";
     out += styles;
@@ -240,12 +243,13 @@ std::string withUnicodeArrows(std::string_view bar) {
 } // namespace
 
 // Turns pages into positioned HTML blocks; knows the CSS classes they use and writes their
-// pictures beside the export file.
+// pictures beside the export file, as members of the export's set of files.
 class HtmlPageWriter {
 public:
-    explicit HtmlPageWriter(const std::string& exportPath)
+    HtmlPageWriter(const std::string& exportPath, platform::OutputSet& output)
         : m_picturesFolder(picturesFolder(exportPath))
-        , m_picturesHref(hrefOf(fileNameOf(m_picturesFolder))) {}
+        , m_picturesHref(hrefOf(fileNameOf(m_picturesFolder)))
+        , m_output(output) {}
 
     bool page(const ExportTables& tables, const Page& page, std::string& out, std::string* error) {
         m_tables = &tables;
@@ -301,14 +305,6 @@ public:
                 out += rule;
         }
         return out;
-    }
-
-    void removePictures() {
-        for (const std::string& path : m_pictureFiles)
-            QFile::remove(QString::fromStdString(path));
-        if (!m_pictureFiles.empty())
-            QDir().rmdir(QString::fromStdString(m_picturesFolder));
-        m_pictureFiles.clear();
     }
 
 private:
@@ -425,16 +421,13 @@ private:
         if (m_picturesWritten.size() <= picture.Image)
             m_picturesWritten.resize(picture.Image + 1, false);
         if (!m_picturesWritten[picture.Image]) {
-            const std::string path = m_picturesFolder + "/" + name;
-            if (!QDir().mkpath(QString::fromStdString(m_picturesFolder))) {
+            const QByteArray png = pngBytes(m_tables->image(picture.Image));
+            if (!m_output.write(m_picturesFolder + "/" + name,
+                                std::string_view(png.constData(), png.size()))) {
                 if (error)
-                    *error = cannotWrite(path, QStringLiteral("its folder cannot be made"));
+                    *error = cannotWrite(m_output.error());
                 return false;
             }
-            const QByteArray png = pngBytes(m_tables->image(picture.Image));
-            if (!writeWholeFile(path, std::string_view(png.constData(), png.size()), error))
-                return false;
-            m_pictureFiles.push_back(path);
             m_picturesWritten[picture.Image] = true;
         }
         std::string& out = *m_out;
@@ -456,6 +449,7 @@ private:
 
     const std::string m_picturesFolder;
     const std::string m_picturesHref;
+    platform::OutputSet& m_output;
     const ExportTables* m_tables = nullptr;
     const Page* m_page = nullptr;
     std::string* m_out = nullptr;
@@ -465,7 +459,6 @@ private:
     std::vector<std::string> m_classRules;
     std::vector<std::size_t> m_pageClasses;
     std::vector<bool> m_picturesWritten;
-    std::vector<std::string> m_pictureFiles;
 
     bool m_blockOpen = false;
     double m_blockLeft = 0;
@@ -482,14 +475,15 @@ private:
 
 HtmlWriter::HtmlWriter(std::string path)
     : m_path(path)
-    , m_pages(std::make_unique<HtmlPageWriter>(path))
+    , m_output(std::make_unique<platform::OutputSet>())
+    , m_pages(std::make_unique<HtmlPageWriter>(path, *m_output))
     , m_file(std::make_unique<AssembledFile>(std::move(path))) {}
 
 HtmlWriter::~HtmlWriter() = default;
 
 bool HtmlWriter::begin() {
     std::string error;
-    return m_file->open(&error) || failed(error);
+    return m_file->open(*m_output, &error) || failed(error);
 }
 
 bool HtmlWriter::writePage(const Document& document, const Page& page) {
@@ -503,24 +497,28 @@ bool HtmlWriter::writePage(const Document& document, const Page& page) {
     return true;
 }
 
+// The file and its pictures replace the earlier ones together.
 bool HtmlWriter::finish(const Document&) {
     std::string error;
     const std::string head =
         documentHead(QFileInfo(QString::fromStdString(m_path)).completeBaseName().toStdString(),
                      m_pages->styles(false));
-    return m_file->commit(head, DocumentTail, &error) || failed(error);
+    if (!m_file->commit(head, DocumentTail, &error))
+        return failed(error);
+    return m_output->commit() || failed(cannotWrite(m_output->error()));
 }
 
 void HtmlWriter::cancel() {
     m_file->discard();
-    m_pages->removePictures();
+    m_output->discard();
 }
 
 // ---- One file per page ----------------------------------------------------------------------
 
 PagedHtmlWriter::PagedHtmlWriter(ExportSettings settings)
     : m_settings(std::move(settings))
-    , m_pages(std::make_unique<HtmlPageWriter>(m_settings.Path)) {
+    , m_output(std::make_unique<platform::OutputSet>())
+    , m_pages(std::make_unique<HtmlPageWriter>(m_settings.Path, *m_output)) {
     for (std::string& bar : m_settings.NavigationTemplates)
         bar = withUnicodeArrows(bar);
 }
@@ -531,15 +529,17 @@ std::string PagedHtmlWriter::pageFile(int page) const {
     return insertBeforeExtension(m_settings.Path, std::to_string(page));
 }
 
+std::string PagedHtmlWriter::pageTitle(int page) const {
+    return QFileInfo(QString::fromStdString(m_settings.Path)).completeBaseName().toStdString() +
+           ", page " + std::to_string(page);
+}
+
 bool PagedHtmlWriter::begin() {
     // The first page's file is written once the page is finished: learn now whether it can be.
-    const std::string first = pageFile(1);
-    QSaveFile probe(QString::fromStdString(first));
-    if (QFileInfo(probe.fileName()).isDir() || !probe.open(QIODevice::WriteOnly))
-        return failed(cannotWrite(first, QFileInfo(probe.fileName()).isDir()
-                                             ? QStringLiteral("it is a folder")
-                                             : probe.errorString()));
-    probe.cancelWriting();
+    platform::OutputFile probe;
+    if (!probe.open(pageFile(1)))
+        return failed(cannotWrite(probe.error()));
+    probe.discard();
     return true;
 }
 
@@ -595,10 +595,7 @@ bool PagedHtmlWriter::writePage(const Document& document, const Page& page) {
     m_body.clear();
     if (!m_pages->page(tables(document), page, m_body, &error))
         return failed(error);
-    const std::string title =
-        QFileInfo(QString::fromStdString(m_settings.Path)).completeBaseName().toStdString() +
-        ", page " + std::to_string(number);
-    m_file = documentHead(title, m_pages->styles(true));
+    m_file = documentHead(pageTitle(number), m_pages->styles(true));
     Written written{pageFile(number), {}};
     if (m_settings.Navigation)
         navigation(m_file, m_settings.NavigationTemplates[0], number, written.Patches);
@@ -606,22 +603,19 @@ bool PagedHtmlWriter::writePage(const Document& document, const Page& page) {
     if (m_settings.Navigation)
         navigation(m_file, m_settings.NavigationTemplates[1], number, written.Patches);
     m_file += DocumentTail;
-    if (!writeWholeFile(written.Path, m_file, &error))
-        return failed(error);
+    if (!m_output->write(written.Path, m_file))
+        return failed(cannotWrite(m_output->error()));
     m_written.push_back(std::move(written));
     return true;
 }
 
+// The links and the page count known only now are written into every page, then the pages
+// replace the earlier export's together.
 bool PagedHtmlWriter::finish(const Document&) {
     const int count = static_cast<int>(m_written.size());
     const std::size_t linkWidth = link(1999999999, 0).size();
     for (int page = 1; page <= count; ++page) {
         const Written& written = m_written[page - 1];
-        if (written.Patches.empty())
-            continue;
-        QFile file(QString::fromStdString(written.Path));
-        if (!file.open(QIODevice::ReadWrite))
-            return failed(cannotWrite(written.Path, file.errorString()));
         for (const Patch& patch : written.Patches) {
             std::string text;
             switch (patch.What) {
@@ -637,20 +631,32 @@ bool PagedHtmlWriter::finish(const Document&) {
                 text += "-->";
                 break;
             }
-            if (!file.seek(static_cast<qint64>(patch.Offset)) ||
-                file.write(text.data(), static_cast<qint64>(text.size())) !=
-                    static_cast<qint64>(text.size()))
-                return failed(cannotWrite(written.Path, file.errorString()));
+            if (!m_output->writeAt(written.Path, patch.Offset, text))
+                return failed(cannotWrite(m_output->error()));
         }
     }
-    return true;
+    for (int page = count + 1; isEarlierPage(page); ++page)
+        m_output->removeOnCommit(pageFile(page));
+    return m_output->commit() || failed(cannotWrite(m_output->error()));
+}
+
+// A file that carries the page's name is a page of an earlier export when it is a file this
+// writer made with the same base name: its head names the program as generator and its title is
+// the one this export would give that page. Anything else under the name is the user's and stays.
+bool PagedHtmlWriter::isEarlierPage(int page) const {
+    QFile file(QString::fromStdString(pageFile(page)));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const std::string head = file.read(4096).toStdString();
+    std::string title = "<title>";
+    appendHtmlText(title, pageTitle(page));
+    title += "</title>";
+    return head.find(GeneratorMeta) != std::string::npos && head.find(title) != std::string::npos;
 }
 
 void PagedHtmlWriter::cancel() {
-    for (const Written& written : m_written)
-        QFile::remove(QString::fromStdString(written.Path));
+    m_output->discard();
     m_written.clear();
-    m_pages->removePictures();
 }
 
 } // namespace quillon::surface

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace quillon::platform {
+class OutputSet;
+}
+
 namespace quillon::surface {
 
 class AssembledFile;
@@ -31,6 +35,7 @@ public:
 
 private:
     std::string m_path;
+    std::unique_ptr<platform::OutputSet> m_output;
     std::unique_ptr<HtmlPageWriter> m_pages;
     std::unique_ptr<AssembledFile> m_file;
     std::string m_buffer;
@@ -40,7 +45,8 @@ private:
 // One HTML file per page: page n in the export name with n before its extension. With the
 // navigation on, template 0 opens and template 1 ends every page (see ExportSettings). The
 // page count and the links to the next and last page are known only at the end: they are
-// written into room kept for them when the document is finished.
+// written into room kept for them when the document is finished. The pages and their pictures
+// replace an earlier export's together, whose pages past the new count are removed.
 class PagedHtmlWriter final : public ExportWriter {
 public:
     explicit PagedHtmlWriter(ExportSettings settings);
@@ -68,8 +74,11 @@ private:
     void navigation(std::string& out, const std::string& bar, int page,
                     std::vector<Patch>& patches) const;
     std::string link(int page, std::size_t width) const;
+    std::string pageTitle(int page) const;
+    bool isEarlierPage(int page) const;
 
     ExportSettings m_settings;
+    std::unique_ptr<platform::OutputSet> m_output;
     std::unique_ptr<HtmlPageWriter> m_pages;
     std::vector<Written> m_written;
     std::string m_body;

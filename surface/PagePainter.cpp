@@ -1,8 +1,11 @@
 #include "surface/PagePainter.h"
 
+#include "platform/OutputFile.h"
+
 #include "surface/FontEngine_p.h"
 #include "surface/Units.h"
 
+#include <QBuffer>
 #include <QGlyphRun>
 #include <QImageWriter>
 #include <QPainter>
@@ -184,8 +187,8 @@ QImage renderPage(const Document& document, int pageNumber, double dotsPerInch) 
     return image;
 }
 
-bool savePagePng(const Document& document, int pageNumber, double dotsPerInch,
-                 const std::string& path, std::string* error) {
+bool pagePng(const Document& document, int pageNumber, double dotsPerInch, std::string& bytes,
+             std::string* error) {
     const QImage image = renderPage(document, pageNumber, dotsPerInch);
     if (image.isNull()) {
         if (error)
@@ -193,10 +196,29 @@ bool savePagePng(const Document& document, int pageNumber, double dotsPerInch,
                      std::to_string(dotsPerInch) + " dpi";
         return false;
     }
-    QImageWriter writer(QString::fromStdString(path), "png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) {
         if (error)
-            *error = "Cannot write '" + path + "': " + writer.errorString().toStdString();
+            *error = "Page " + std::to_string(pageNumber) +
+                     " cannot be made a PNG picture: " + writer.errorString().toStdString();
+        return false;
+    }
+    bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    return true;
+}
+
+bool savePagePng(const Document& document, int pageNumber, double dotsPerInch,
+                 const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!pagePng(document, pageNumber, dotsPerInch, bytes, error))
+        return false;
+    platform::OutputFile file;
+    if (!file.open(path) || !file.write(bytes) || !file.commit()) {
+        if (error)
+            *error = "Cannot write '" + file.error().Path + "': " + file.error().Reason;
         return false;
     }
     return true;

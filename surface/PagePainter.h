@@ -27,7 +27,11 @@ void paintPage(QPainter& painter, const Document& document, const Page& page,
 // The page (1-based) as an image at the resolution asked for; a null image when the page does
 // not exist or the image would be unreasonably large.
 QImage renderPage(const Document& document, int pageNumber, double dotsPerInch);
-// Writes renderPage as a PNG file; false with *error set when it cannot be written.
+// renderPage as the bytes of a PNG file; false with *error set when the page cannot be rendered.
+bool pagePng(const Document& document, int pageNumber, double dotsPerInch, std::string& bytes,
+             std::string* error = nullptr);
+// Writes pagePng as a file, which replaces an earlier one only once whole; false with *error
+// set when it cannot be written.
 bool savePagePng(const Document& document, int pageNumber, double dotsPerInch,
                  const std::string& path, std::string* error = nullptr);
 

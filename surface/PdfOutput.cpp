@@ -2,9 +2,6 @@
 
 #include "surface/DeflateWorkers_p.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -198,23 +195,23 @@ PdfOutput::~PdfOutput() {
     discard();
 }
 
-void PdfOutput::fail(const QString& reason) {
+void PdfOutput::fail(const std::string& path, const std::string& reason) {
     if (m_error.empty())
-        m_error = "Cannot write the PDF file '" + m_path + "': " + reason.toStdString();
+        m_error = "Cannot write the PDF file '" + path + "': " + reason;
+}
+
+// The output has discarded what it held by now.
+void PdfOutput::failOutput() {
+    fail(m_file.error().Path, m_file.error().Reason);
+    m_open = false;
 }
 
 bool PdfOutput::open() {
-    const QString path = QString::fromStdString(m_path);
-    if (QFileInfo(path).isDir()) {
-        fail(QStringLiteral("it is a folder"));
+    if (!m_file.open(m_path)) {
+        failOutput();
         return false;
     }
-    m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        fail(m_file->errorString());
-        m_file.reset();
-        return false;
-    }
+    m_open = true;
     m_buffer.reserve(FlushSize + FlushSize / 4);
     // The comment's bytes above 127 tell transfer programs that the file is binary.
     write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
@@ -245,9 +242,8 @@ void PdfOutput::write(std::string_view bytes) {
     if (m_buffer.size() + bytes.size() > FlushSize && !m_buffer.empty())
         flush();
     if (bytes.size() >= FlushSize) {
-        if (m_file->write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()))
-            fail(m_file->errorString());
+        if (!m_file.write(bytes))
+            failOutput();
         m_offset += bytes.size();
         return;
     }
@@ -255,11 +251,10 @@ void PdfOutput::write(std::string_view bytes) {
 }
 
 void PdfOutput::flush() {
-    if (!m_file || failed() || m_buffer.empty())
+    if (!m_open || failed() || m_buffer.empty())
         return;
-    if (m_file->write(m_buffer.data(), static_cast<qint64>(m_buffer.size())) !=
-        static_cast<qint64>(m_buffer.size()))
-        fail(m_file->errorString());
+    if (!m_file.write(m_buffer))
+        failOutput();
     m_offset += m_buffer.size();
     m_buffer.clear();
 }
@@ -315,7 +310,7 @@ void PdfOutput::writePacked() {
 // The cross-reference stream: for each object its kind (1 in the file, 2 in an object stream),
 // its offset or object stream, and its place in that stream; also the trailer's entries.
 bool PdfOutput::commit(int catalog, int info) {
-    if (!m_file || failed())
+    if (!m_open || failed())
         return false;
     // Every number reserved names an object, even one that was never needed.
     for (std::size_t i = 1; i < m_entries.size(); ++i)
@@ -353,19 +348,19 @@ bool PdfOutput::commit(int catalog, int info) {
     end += "\n%%EOF\n";
     write(end);
     flush();
-    if (failed() || !m_file->commit()) {
-        fail(m_file->errorString());
-        m_file.reset();
+    if (failed())
+        return false;
+    m_open = false;
+    if (!m_file.commit()) {
+        failOutput();
         return false;
     }
-    m_file.reset();
     return true;
 }
 
 void PdfOutput::discard() {
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    m_file.discard();
+    m_open = false;
 }
 
 } // namespace quillon::surface

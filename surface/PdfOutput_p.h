@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "platform/OutputFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,8 +8,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class QSaveFile;
 
 namespace quillon::surface {
 
@@ -39,9 +37,10 @@ void appendReference(std::string& out, int object);
 
 // A PDF file as it is written: objects are numbered when reserved and written once each, in any
 // order; commit adds the cross-reference stream and the trailer. Objects without a stream are
-// packed into compressed object streams. The bytes go to a file beside the target, which
-// replaces the target only when commit succeeds. After a failed write the output takes nothing
-// more, and error() says what failed.
+// packed into compressed object streams. The bytes reach the target through the program's one
+// output rule (platform::OutputFile): beside it, replacing it only when commit succeeds; a device
+// or FIFO is written to directly. After a failed write the output takes nothing more, and
+// error() says what failed.
 class PdfOutput {
 public:
     explicit PdfOutput(std::string path);
@@ -78,11 +77,13 @@ private:
     void endObject();
     void write(std::string_view bytes);
     void writePacked();
-    void fail(const QString& reason);
+    void fail(const std::string& path, const std::string& reason);
+    void failOutput();
     void flush();
 
     std::string m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    platform::OutputFile m_file;
+    bool m_open = false;
     std::string m_buffer;
     std::uint64_t m_offset = 0;
     std::vector<Entry> m_entries;                      // by object number

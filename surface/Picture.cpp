@@ -5,12 +5,19 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace quillon::surface {
 
 Picture Picture::fromFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
+    // A device or a FIFO would be read for ever, or block the job until someone writes to it.
+    if (QFileInfo(file).exists() && !QFileInfo(file).isFile()) {
+        Picture failed;
+        failed.m_error = "Cannot open the picture '" + path + "': it is not a file";
+        return failed;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         Picture failed;
         failed.m_error =

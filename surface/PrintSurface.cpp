@@ -93,7 +93,9 @@ int PrintSurface::PageCount() const {
 bool PrintSurface::StartDoc() {
     if (m_state == DocState::Open)
         return fail(SurfaceError::DocumentBusy);
-    m_document = std::make_shared<Document>();
+    const bool releasing = !m_export.KeepPages && !m_export.File.empty();
+    m_document = std::make_shared<Document>(releasing ? Document::PageLife::LetGo
+                                                      : Document::PageLife::Kept);
     m_fonts.Cache->forgetIds();
     m_fonts.IdValid = false;
     discardTable();

@@ -369,7 +369,10 @@ public:
     // in ExportFormat as it is finished, and EndDoc completes the file (see ExportWriter). An
     // export that cannot be written raises the Error event (FileNotWritable, the file and the
     // reason in ErrorDescription) and stops; the document itself goes on. A PDF keeps its failure
-    // for ConvertDocument (pdfExport()). KillDoc removes what was written.
+    // for ConvertDocument (pdfExport()). KillDoc removes what was written, and so does
+    // discardExport, which leaves the document as it is (a job that failed or was cancelled,
+    // whose output must not replace an earlier one).
+    void discardExport();
     const std::string& ExportFile() const { return m_export.File; }
     void setExportFile(const std::string& path) { m_export.File = path; }
     surface::ExportFormat ExportFormat() const { return m_export.Format; }
@@ -377,6 +380,13 @@ public:
     // 1: paged HTML gets the navigation bars.
     int HtmlPaging() const { return m_export.HtmlPaging; }
     void setHtmlPaging(int paging) { m_export.HtmlPaging = paging; }
+    // Whether a document made with ExportFile set keeps its pages once the file has them (the
+    // default). A job that only exports turns it off for documents it starts from then on: each
+    // page is let go once written, so a long job holds a few pages at a time. The page count
+    // stays, and SearchText finds text on them still (their body text is kept), but there is
+    // nothing to preview, print or convert again.
+    bool KeepsExportedPages() const { return m_export.KeepPages; }
+    void setKeepsExportedPages(bool keep) { m_export.KeepPages = keep; }
     // Templates 0 (top of every page) and 1 (bottom) of the paged HTML navigation bar, the
     // program's own markup: "%s" the links to the first, previous, next and last page, "%d" the
     // page number and the page count (see ExportSettings).
@@ -621,6 +631,7 @@ private:
         std::string File;
         surface::ExportFormat Format = surface::ExportFormat::HtmlPlain;
         int HtmlPaging = 0;
+        bool KeepPages = true;
         std::array<std::string, 2> NavigationTemplates;
         std::unique_ptr<ExportWriter> Writer;
         PdfExport Pdf;

@@ -2,6 +2,8 @@
 
 #include "surface/ExportWriter.h"
 
+#include <algorithm>
+
 // Export while generating: pages go to the export file as they are finished.
 
 namespace quillon::surface {
@@ -40,8 +42,17 @@ void PrintSurface::startExport() {
 }
 
 void PrintSurface::exportPage(const Page& page) {
-    if (m_export.Writer && !m_export.Writer->writePage(*m_document, page))
+    if (!m_export.Writer)
+        return;
+    if (!m_export.Writer->writePage(*m_document, page)) {
         exportFailed();
+        return;
+    }
+    // The page just closed stays: the next one takes its sizes.
+    if (!m_export.KeepPages) {
+        const auto written = static_cast<int>(m_export.Writer->pagesWritten());
+        m_document->releasePages(std::min(written, page.number() - 1));
+    }
 }
 
 void PrintSurface::finishExport() {
@@ -59,6 +70,10 @@ void PrintSurface::cancelExport() {
         m_export.Writer->cancel();
     m_export.Writer.reset();
     m_export.Pdf = {};
+}
+
+void PrintSurface::discardExport() {
+    cancelExport();
 }
 
 // The export stops and takes back what it wrote; the document goes on without it.

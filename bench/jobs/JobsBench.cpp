@@ -1,6 +1,7 @@
 // Whole print jobs as the command line runs them: the four largest documents of the corpus
-// exported with the default options (index after each project, table of contents), and the
-// procedure index's page search over documents of growing length.
+// exported with the default options (index after each project, table of contents), the
+// procedure index's page search over documents of growing length, and code made to be hostile:
+// blocks nested thousands deep and one statement continued over a hundred thousand lines.
 #include "analysis/basKeywords.h"
 #include "composition/CompositionState.h"
 #include "composition/IndenterOptions.h"
@@ -15,6 +16,8 @@
 #include "tests/support/DefaultOptions.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <iostream>
@@ -167,6 +170,70 @@ void BM_ProcedureIndexSearch(benchmark::State& state) {
     stopHost();
 }
 
+// The most memory the process has held so far, in megabytes.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// One procedure holding the text, in a project of its own.
+std::shared_ptr<host::providers::MemoryVBE> projectOf(const std::string& body) {
+    auto vbe = std::make_shared<host::providers::MemoryVBE>();
+    auto project = vbe->addProject({"Hostile", "", "/hostile.xls"});
+    project->addComponent("modHostile", 1, "Public Sub Hostile()\r\n" + body + "End Sub\r\n");
+    vbe->setActiveVBProject(project);
+    return vbe;
+}
+
+// The component previewed with the default options (indentation and block connections on).
+void previewHostile(benchmark::State& state, const std::string& body, long lines) {
+    const auto vbe = projectOf(body);
+    int pages = 0;
+    for (auto _ : state) {
+        startHost(vbe);
+        options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::CurrentProject);
+        jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
+        window.setSavesOptionsOnUnload(false);
+        window.PrintSourceCode(true);
+        pages = window.VSPrinter().PageCount();
+        if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
+            state.SkipWithError("the job did not complete");
+        stopHost();
+    }
+    state.SetComplexityN(lines);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["pages"] = pages;
+    state.counters["peak MB"] = peakMegabytes();
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// n If blocks, each inside the one before: every level past the indent cap prints at the cap's
+// column, so a line costs the same at any depth.
+void BM_DeepNesting(benchmark::State& state) {
+    const auto levels = static_cast<std::size_t>(state.range(0));
+    std::string body;
+    body.reserve(levels * 18);
+    for (std::size_t i = 0; i < levels; ++i)
+        body += "If a Then\r\n";
+    body += "x = 1\r\n";
+    for (std::size_t i = 0; i < levels; ++i)
+        body += "End If\r\n";
+    previewHostile(state, body, static_cast<long>(2 * levels + 3));
+}
+
+// One statement continued over n lines: joined once, not once per line.
+void BM_LongContinuation(benchmark::State& state) {
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    std::string body = "x = 1 + _\r\n";
+    body.reserve(lines * 8);
+    for (std::size_t i = 2; i < lines; ++i)
+        body += "    1 + _\r\n";
+    body += "    1\r\n";
+    previewHostile(state, body, static_cast<long>(lines + 2));
+}
+
 } // namespace
 
 BENCHMARK(BM_ExportAllProjects)
@@ -180,4 +247,19 @@ BENCHMARK(BM_ProcedureIndexSearch)
     ->RangeMultiplier(2)
     ->Range(8, 128)
     ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK(BM_DeepNesting)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->ArgName("levels")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LongContinuation)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("lines")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Complexity(benchmark::oN);

@@ -42,6 +42,7 @@ struct ReadDocument {
     OfficeHost Host = OfficeHost::Excel;
     std::shared_ptr<MemoryProject> Project;
     std::string Error;
+    std::vector<std::string> Warnings;
 };
 
 // The document's own name in messages and as the project's file name.
@@ -57,6 +58,8 @@ ReadDocument readDocument(const std::string& path) {
         MemoryVBE own;
         result.Project = buildMemoryProject(own, document.Project, name);
         result.Host = document.Host;
+        for (const std::string& warning : document.Project.Warnings)
+            result.Warnings.push_back(path + ": " + warning);
     } catch (const DocumentError& e) {
         result.Error = name + ": " + e.what();
     } catch (const Error& e) {
@@ -137,6 +140,8 @@ LoadedHost loadDocuments(const std::vector<std::string>& paths, const LoadOption
             continue;
         }
         ReadDocument& document = documents[i];
+        for (std::string& warning : document.Warnings)
+            loaded.Warnings.push_back({path, std::move(warning)});
         if (!document.Project) {
             loaded.Errors.push_back({path, std::move(document.Error)});
             continue;

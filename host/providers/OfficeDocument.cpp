@@ -170,6 +170,24 @@ VbaProject projectOfCompoundBytes(std::string bytes) {
     return readVbaProject(*storage);
 }
 
+// A storage cut short often still holds the whole project: what can be read of it is, with a
+// warning; what cannot is refused with the damage found.
+VbaProject projectOfPowerPointStorage(PowerPointStorage storage) {
+    if (storage.EndsEarly.empty())
+        return projectOfCompoundBytes(std::move(storage.Bytes));
+    VbaProject project;
+    try {
+        project = projectOfCompoundBytes(std::move(storage.Bytes));
+    } catch (const DocumentError&) {
+        raiseDocumentError(DocumentProblem::DamagedContainer,
+                           "PowerPoint Document stream: " + storage.EndsEarly);
+    }
+    project.Warnings.push_back("the project was read from a compressed VBA storage that ends "
+                               "early: " +
+                               storage.EndsEarly);
+    return project;
+}
+
 OfficeDocument readPackage(std::shared_ptr<const std::string> bytes) {
     const auto root = DocumentStorage::open(std::move(bytes), DocumentStorage::Format::Zip);
     // The package's own relationship part lives at the root: "/_rels/.rels".
@@ -214,7 +232,7 @@ OfficeDocument readCompoundFile(std::shared_ptr<const std::string> bytes) {
         auto storage = powerPointVbaStorage(*stream, *user);
         if (!storage)
             raiseDocumentError(DocumentProblem::NoVbaProject, "");
-        document.Project = projectOfCompoundBytes(std::move(*storage));
+        document.Project = projectOfPowerPointStorage(std::move(*storage));
         return document;
     } else if (root->folder("VBA")) {
         document.Project = readVbaProject(*root);

@@ -30,9 +30,15 @@ std::string applicationName(OfficeHost host);
 
 // The VBA storage of a PowerPoint 97 "PowerPoint Document" stream, reached through the
 // presentation's persist directory: the bytes of the embedded compound file (inflated when
-// stored compressed), or empty when the presentation has no macros. `currentUser` is the
+// stored compressed), or nothing when the presentation has no macros. A compressed storage cut
+// short is inflated as far as it goes and padded to the size it claims; EndsEarly then says what
+// was wrong, so the caller can refuse it when what it holds is no project. `currentUser` is the
 // "Current User" stream. Raises DocumentError (DamagedContainer) on broken records.
-std::optional<std::string> powerPointVbaStorage(std::string_view document,
-                                                std::string_view currentUser);
+struct PowerPointStorage {
+    std::string Bytes;
+    std::string EndsEarly;
+};
+std::optional<PowerPointStorage> powerPointVbaStorage(std::string_view document,
+                                                      std::string_view currentUser);
 
 } // namespace quillon::host::providers

@@ -110,7 +110,9 @@ persistDirectory(std::string_view data, std::uint32_t currentEdit, std::uint32_t
     return directory;
 }
 
-std::string inflate(std::string_view compressed, std::uint32_t expected) {
+// The storage inflated as a stream, so a storage cut short gives what it holds, padded to the
+// size it claims, with endsEarly saying how far it went; any other damage is refused.
+std::string inflate(std::string_view compressed, std::uint32_t expected, std::string& endsEarly) {
     // zlib cannot expand data more than about a thousandfold: a larger claim is a lie.
     if (expected > MaximumInflated || expected / 1100 > compressed.size())
         damaged("the compressed VBA storage claims " + std::to_string(expected) + " bytes");
@@ -122,19 +124,30 @@ std::string inflate(std::string_view compressed, std::uint32_t expected) {
     z.avail_in = static_cast<uInt>(compressed.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    const int result = ::inflate(&z, Z_FINISH);
+    int result = Z_OK;
+    while (result == Z_OK && z.avail_out > 0)
+        result = ::inflate(&z, Z_NO_FLUSH);
     const std::size_t produced = out.size() - z.avail_out;
+    const bool inputUsedUp = z.avail_in == 0;
     inflateEnd(&z);
-    if (result != Z_STREAM_END || produced != expected)
-        damaged("the compressed VBA storage is damaged (zlib result " + std::to_string(result) +
-                ", " + std::to_string(produced) + " of " + std::to_string(expected) + " bytes)");
+    if (result == Z_STREAM_END && produced == expected)
+        return out;
+    const std::string detail = "the compressed VBA storage is damaged (zlib result " +
+                               std::to_string(result) + ", " + std::to_string(produced) + " of " +
+                               std::to_string(expected) + " bytes)";
+    // Cut short: the stream stopped for want of input, or ended before the size it claims.
+    const bool cutShort =
+        (result == Z_BUF_ERROR && inputUsedUp) || (result == Z_STREAM_END && produced < expected);
+    if (!cutShort || produced == 0)
+        damaged(detail);
+    endsEarly = detail;
     return out;
 }
 
 } // namespace
 
-std::optional<std::string> powerPointVbaStorage(std::string_view document,
-                                                std::string_view currentUser) {
+std::optional<PowerPointStorage> powerPointVbaStorage(std::string_view document,
+                                                      std::string_view currentUser) {
     const RecordHeader user = readHeader(currentUser, 0, currentUser.size());
     if (user.Type != CurrentUserAtomType || user.End - user.Begin < 12)
         raiseDocumentError(DocumentProblem::DamagedContainer,
@@ -171,9 +184,10 @@ std::optional<std::string> powerPointVbaStorage(std::string_view document,
         damaged("the VBA storage record is missing");
     const std::string_view body = document.substr(storage.Begin, storage.End - storage.Begin);
     if (storage.Instance == 0)
-        return std::string(body);
-    const std::uint32_t size = readU32(body, 0);
-    return inflate(body.substr(4), size);
+        return PowerPointStorage{std::string(body), {}};
+    PowerPointStorage inflated;
+    inflated.Bytes = inflate(body.substr(4), readU32(body, 0), inflated.EndsEarly);
+    return inflated;
 }
 
 } // namespace quillon::host::providers

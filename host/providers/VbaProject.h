@@ -47,6 +47,8 @@ struct VbaProject {
     bool LockedForViewing = false;
     std::vector<VbaReference> References;
     std::vector<VbaModule> Modules;
+    // What was read with a remark: damage worked around, a guess the file did not settle.
+    std::vector<std::string> Warnings;
 
     bool operator==(const VbaProject&) const = default;
 };

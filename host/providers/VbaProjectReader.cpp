@@ -29,12 +29,30 @@ std::string decodeSource(std::string bytes, int codePage) {
     return platform::decodeCodePage(bytes, codePage);
 }
 
-int componentType(const ovba::DirModule& module, const ovba::ProjectStreamInfo& info) {
+// The kind the PROJECT stream gives the module; otherwise a guess from the dir stream, which
+// tells only a standard module from the rest: the rest is taken for a class module. guessed is
+// set when that guess may be wrong.
+int componentType(const ovba::DirModule& module, const ovba::ProjectStreamInfo& info,
+                  bool& guessed) {
     for (const auto& [name, type] : info.ModuleTypes) {
         if (platform::equalsIgnoreCase(name, module.Name))
             return type;
     }
+    guessed = !module.Procedural;
     return module.Procedural ? model::vbext_ct_StdModule : model::vbext_ct_ClassModule;
+}
+
+// A damaged directory or PROJECT stream can hide what a module is; the listing says so rather
+// than pass the guess off as fact.
+void warnOfGuessedKinds(VbaProject& project, const std::vector<std::string>& guessed) {
+    if (guessed.empty())
+        return;
+    std::string names;
+    for (const std::string& name : guessed)
+        names += (names.empty() ? "" : ", ") + name;
+    project.Warnings.push_back("the PROJECT stream does not say what kind of module " + names +
+                               (guessed.size() == 1 ? " is" : " are") +
+                               " (document, class or form); listed as class modules");
 }
 
 // The module's stream, or empty when the document lacks it. Raises DocumentError
@@ -116,13 +134,20 @@ VbaProject readVbaProject(const DocumentStorage& projectRoot) {
         streamBytes += streams.back() ? streams.back()->bytes().size() : 0;
     }
     project.Modules.resize(streams.size());
+    std::vector<std::string> guessed;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        bool guess = false;
+        project.Modules[i].Type = componentType(dir.Modules[i], info, guess);
+        if (guess)
+            guessed.push_back(dir.Modules[i].Name);
+    }
+    warnOfGuessedKinds(project, guessed);
     forEachIndex(streams.size(), 1 + streamBytes / ParallelShare, [&](std::size_t i) {
         const ovba::DirModule& d = dir.Modules[i];
         VbaModule& module = project.Modules[i];
         module.Name = d.Name;
         module.StreamName = d.StreamName;
         module.DocString = d.DocString;
-        module.Type = componentType(d, info);
         decodeModuleSource(streams[i], d, project.CodePage, module);
     });
     if (unreadable)

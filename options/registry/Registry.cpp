@@ -16,6 +16,7 @@ Registry::~Registry() = default;
 void Registry::closeAll() {
     m_open.clear();
     m_stores.clear();
+    m_damaged.clear();
 }
 
 HiveStore* Registry::hive(KeyHandle hive) {
@@ -28,6 +29,16 @@ HiveStore* Registry::hive(KeyHandle hive) {
         store->setBatching(m_batching);
     }
     return store.get();
+}
+
+RegistryResult Registry::noted(KeyHandle hive, RegistryResult result) {
+    if (result == RegistryResult::BadDatabase)
+        m_damaged.insert(hiveFile(hive).string());
+    return result;
+}
+
+bool Registry::damaged(KeyHandle hive) const {
+    return m_damaged.count(hiveFile(hive).string()) > 0;
 }
 
 bool Registry::setBatching(bool on) {
@@ -63,7 +74,8 @@ RegistryResult Registry::openKey(KeyHandle key, std::string_view subKey, KeyHand
     if (RegistryResult resolved = resolve(key, parent); resolved != RegistryResult::Success)
         return resolved;
     KeyId id = 0;
-    const RegistryResult found = hive(parent.Hive)->findKey(parent.Key, subKey, id);
+    const RegistryResult found =
+        noted(parent.Hive, hive(parent.Hive)->findKey(parent.Key, subKey, id));
     if (found != RegistryResult::Success)
         return found;
     result = remember({parent.Hive, id});
@@ -75,7 +87,8 @@ RegistryResult Registry::createKey(KeyHandle key, std::string_view subKey, KeyHa
     if (RegistryResult resolved = resolve(key, parent); resolved != RegistryResult::Success)
         return resolved;
     KeyId id = 0;
-    const RegistryResult created = hive(parent.Hive)->createKey(parent.Key, subKey, id);
+    const RegistryResult created =
+        noted(parent.Hive, hive(parent.Hive)->createKey(parent.Key, subKey, id));
     if (created != RegistryResult::Success)
         return created;
     result = remember({parent.Hive, id});
@@ -95,7 +108,7 @@ RegistryResult Registry::queryValue(KeyHandle key, std::string_view name, std::s
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
     StoredValue value;
-    if (RegistryResult read = hive(open.Hive)->value(open.Key, name, value);
+    if (RegistryResult read = noted(open.Hive, hive(open.Hive)->value(open.Key, name, value));
         read != RegistryResult::Success)
         return read;
     type = value.Type;
@@ -110,21 +123,21 @@ RegistryResult Registry::setValue(KeyHandle key, std::string_view name, ValueTyp
     OpenKey open;
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
-    return hive(open.Hive)->setValue(open.Key, name, type, data);
+    return noted(open.Hive, hive(open.Hive)->setValue(open.Key, name, type, data));
 }
 
 RegistryResult Registry::deleteValue(KeyHandle key, std::string_view name) {
     OpenKey open;
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
-    return hive(open.Hive)->deleteValue(open.Key, name);
+    return noted(open.Hive, hive(open.Hive)->deleteValue(open.Key, name));
 }
 
 RegistryResult Registry::deleteKey(KeyHandle key, std::string_view subKey) {
     OpenKey open;
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
-    return hive(open.Hive)->deleteKey(open.Key, subKey);
+    return noted(open.Hive, hive(open.Hive)->deleteKey(open.Key, subKey));
 }
 
 RegistryResult Registry::enumKey(KeyHandle key, std::uint32_t index, std::size_t nameBufferChars,
@@ -134,7 +147,7 @@ RegistryResult Registry::enumKey(KeyHandle key, std::uint32_t index, std::size_t
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
     std::string found;
-    RegistryResult result = hive(open.Hive)->subKeyAt(open.Key, index, found);
+    RegistryResult result = noted(open.Hive, hive(open.Hive)->subKeyAt(open.Key, index, found));
     if (result == RegistryResult::FileNotFound)
         return RegistryResult::NoMoreItems;
     if (result != RegistryResult::Success)
@@ -154,7 +167,7 @@ RegistryResult Registry::enumValue(KeyHandle key, std::uint32_t index, std::size
     if (RegistryResult resolved = resolve(key, open); resolved != RegistryResult::Success)
         return resolved;
     StoredValue value;
-    RegistryResult result = hive(open.Hive)->valueAt(open.Key, index, value);
+    RegistryResult result = noted(open.Hive, hive(open.Hive)->valueAt(open.Key, index, value));
     if (result == RegistryResult::FileNotFound)
         return RegistryResult::NoMoreItems;
     if (result != RegistryResult::Success)

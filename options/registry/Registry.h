@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quillon::options::registry {
 
@@ -54,6 +55,8 @@ public:
 
     // The store of a hive where the hive lives now; nullptr for a handle that is not a hive.
     HiveStore* hive(KeyHandle hive);
+    // True once an operation found the hive's file damaged (BadDatabase), until closeAll.
+    bool damaged(KeyHandle hive) const;
     // Keys open now (tests check that every operation closes what it opened).
     std::size_t openKeyCount() const { return m_open.size(); }
     // Forgets every open key and closes every database (before a fork, or when tests move the
@@ -70,9 +73,11 @@ private:
     };
     RegistryResult resolve(KeyHandle key, OpenKey& open);
     KeyHandle remember(OpenKey open);
+    RegistryResult noted(KeyHandle hive, RegistryResult result);
 
     std::unordered_map<std::string, std::unique_ptr<HiveStore>> m_stores;
     std::unordered_map<KeyHandle, OpenKey> m_open;
+    std::unordered_set<std::string> m_damaged; // the files of damaged hives
     KeyHandle m_nextHandle = 1;
     bool m_batching = false;
 };

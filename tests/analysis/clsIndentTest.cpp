@@ -365,6 +365,55 @@ TEST(clsIndent, remembersAContinuedIfHeaderAcrossLines) {
     EXPECT_EQ(indent.CurrentIndent(), 1);
 }
 
+TEST(clsIndent, stopsAtTheCapButKeepsCountingLevels) {
+    const FixedIndentSettings settings(3, 1, 7);
+    Lines lines{"Sub S()"};
+    for (int level = 1; level <= 5; ++level)
+        lines.push_back("If a Then");
+    lines.insert(lines.end(), {"x = 1 ' deep", "' note", "y = f(a, _", "b)"});
+    for (int level = 1; level <= 5; ++level)
+        lines.push_back("End If");
+    lines.push_back("End Sub");
+    const Lines expected = {"Sub S()",
+                            "   If a Then",
+                            "      If a Then",
+                            "       If a Then",
+                            "       If a Then",
+                            "       If a Then",
+                            "       x = 1    ' deep",
+                            "       ' note",
+                            "       y = f(a, _",
+                            "       b)",
+                            "       End If",
+                            "       End If",
+                            "       End If",
+                            "      End If",
+                            "   End If",
+                            "End Sub"};
+    EXPECT_EQ(firstDifference(indentAll(lines, settings), expected), "");
+}
+
+TEST(clsIndent, capIsAShareOfTheLineWidth) {
+    EXPECT_EQ(indentCap(TextLineColumns), 88);
+    EXPECT_EQ(indentCap(106), 70);
+    EXPECT_EQ(indentCap(0), 0);
+    EXPECT_EQ(indentCap(-5), 0);
+}
+
+// A line of many statements, each separator followed by a run of blanks, is one pass: every run
+// becomes one blank and each statement counts.
+TEST(clsIndent, reducesTheBlanksAfterEverySeparator) {
+    std::string line = "If a Then";
+    for (int i = 0; i < 2000; ++i)
+        line += ":      x = 1";
+    line += ":    End If";
+    clsIndent indent;
+    const std::string indented = indent.IndentLine(line);
+    EXPECT_EQ(indented.find("  "), std::string::npos);
+    EXPECT_EQ(indented.size(), line.size() - 2000 * 5 - 3 + 1);
+    EXPECT_EQ(indent.CurrentIndent(), 0) << "the End If after a separator closes the If";
+}
+
 class WholeModule : public ::testing::TestWithParam<int> {};
 
 // A module of nested blocks, a continued If header, a Type block, #If and comment lines at

@@ -1,14 +1,18 @@
 // quillon export, preview and print, run as the user runs them: exit codes, messages, files.
 
 #include "CommandTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using quillon::testing::Outcome;
@@ -444,6 +448,102 @@ TEST_F(CommandJobs, aBatchEndsWithASummary) {
                              pdf.string() + "\n$");
     EXPECT_TRUE(std::regex_search(outcome.Err, summary)) << outcome.Err;
     EXPECT_EQ(run({"export", example, modules, "-o", pdf.string(), "-q"}).Err, "");
+}
+
+// A batch goes on past what cannot be read: the rest is exported, each failure is told with its
+// path, and the exit code says that something failed.
+TEST_F(CommandJobs, aBatchWithADamagedDocumentExportsTheOthersAndExitsWithOne) {
+    const fs::path damaged = folder / "damaged.xls";
+    std::ofstream(damaged) << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 cut short";
+    const fs::path modules = folder / "modules";
+    fs::create_directories(modules);
+    std::ofstream(modules / "modGood.bas") << "Attribute VB_Name = \"modGood\"\r\n"
+                                              "Public Sub Good()\r\nEnd Sub\r\n";
+    std::ofstream(modules / "modLost.bas", std::ios::binary)
+        << std::string("Attribute\0\0 binary", 18); // no text: cannot be read as a module
+    const fs::path pdf = folder / "batch.pdf";
+    const Outcome outcome =
+        run({"export", damaged.string(), example, modules.string(), "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("quillon: " + damaged.string() + ": "), std::string::npos)
+        << outcome.Err;
+    EXPECT_NE(outcome.Err.find("modLost.bas"), std::string::npos) << outcome.Err;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        EXPECT_NE(text.find("Public Function AddEntry"), std::string::npos);
+        EXPECT_NE(text.find("Public Sub Good()"), std::string::npos);
+    } else {
+        EXPECT_TRUE(fs::exists(pdf));
+    }
+
+    const Outcome source = run({"source", modules.string(), "modGood"});
+    EXPECT_EQ(source.ExitCode, 1);
+    EXPECT_NE(source.Out.find("Public Sub Good()"), std::string::npos) << source.Err;
+    EXPECT_NE(source.Err.find("modLost.bas"), std::string::npos) << source.Err;
+}
+
+// The job refuses part of its work (a folder without modules): the export it made is not what
+// was asked for, and the earlier one stays.
+TEST_F(CommandJobs, aFailedJobLeavesAnEarlierExportUntouched) {
+    fs::create_directories(folder / "out" / "empty");
+    const fs::path pdf = folder / "out" / "code.pdf";
+    std::ofstream(pdf) << "earlier export";
+    const Outcome outcome =
+        run({"export", (folder / "out" / "empty").string(), "-o", pdf.string(), "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_EQ(readFile(pdf), "earlier export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), {}), 2);
+}
+
+// A device or a FIFO named as the output is written to, never replaced by a file, even when the
+// program runs as root.
+TEST_F(CommandJobs, aDeviceOrAFifoIsWrittenToAndStaysWhatItIs) {
+    Outcome outcome = run({"export", example, "-o", "/dev/null", "--format", "pdf", "-q"});
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    const fs::path fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readFile(fifo); });
+    outcome = run({"export", example, "-o", fifo.string(), "--format", "rtf", "-q"});
+    reader.join();
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    EXPECT_EQ(received.rfind("{\\rtf1", 0), 0u) << received.substr(0, 40);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// The disk fills up during a paged export: the earlier pages stay whole, the reason and the file
+// are named, and nothing of the new export is left.
+TEST_F(CommandJobs, aPagedExportOnAFullDiskLeavesTheEarlierPages) {
+    const quillon::testing::SmallDisk disk("quillon-export", 160 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const fs::path html = disk.path() / "code.html";
+    Outcome outcome = run({"export", example, "-o", html.string(), "--format", "html-paged", "-q"});
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Err;
+    const std::string earlierFirst = readFile(disk.path() / "code1.html");
+    const auto earlierFiles = std::distance(fs::directory_iterator(disk.path()), {});
+
+    const fs::path big = folder / "big";
+    fs::create_directories(big);
+    std::ofstream module(big / "modBig.bas");
+    module << "Attribute VB_Name = \"modBig\"\r\n";
+    for (int procedure = 0; procedure < 150; ++procedure) {
+        module << "Public Sub P" << procedure << "()\r\n";
+        for (int line = 0; line < 20; ++line)
+            module << "    Debug.Print \"procedure " << procedure << ", line " << line << "\"\r\n";
+        module << "End Sub\r\n";
+    }
+    module.close();
+    outcome = run({"export", big.string(), "-o", html.string(), "--format", "html-paged", "-q"});
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Err.find("No space left on device"), std::string::npos) << outcome.Err;
+    EXPECT_NE(outcome.Err.find(disk.path().string() + "/code"), std::string::npos) << outcome.Err;
+    EXPECT_EQ(readFile(disk.path() / "code1.html"), earlierFirst);
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), {}), earlierFiles);
 }
 
 struct BadCase {

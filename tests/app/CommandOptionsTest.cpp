@@ -51,6 +51,41 @@ TEST_F(CommandOptionsTest, setsAndGetsByRegistryNameAndRefusesWhatSavingWouldCha
     }
 }
 
+// A damaged machine-wide hive (writable here: the test's hives share one folder) is told once
+// with its path; the options are not read, and not written to the user's hive instead.
+TEST_F(CommandOptionsTest, aDamagedHiveIsToldOnceAndNotReplaced) {
+    ASSERT_EQ(run({"options", "set", "Columns", "3"}).ExitCode, 0);
+    const fs::path machine = registry / "HKEY_LOCAL_MACHINE.db";
+    {
+        std::fstream file(machine, std::ios::in | std::ios::out | std::ios::binary);
+        file.write("this is no database, not any more", 33);
+    }
+    fs::remove(machine.string() + "-wal");
+    fs::remove(machine.string() + "-shm");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"options", "get", "Columns"},
+          {"options", "set", "Columns", "2"}}) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.ExitCode, 1) << args[1];
+        const std::string told = "The settings file " + machine.string() + " is damaged";
+        const std::size_t first = outcome.Err.find(told);
+        EXPECT_NE(first, std::string::npos) << outcome.Err;
+        EXPECT_EQ(outcome.Err.find(told, first + 1), std::string::npos) << outcome.Err;
+    }
+    EXPECT_FALSE(fs::exists(registry / "HKEY_CURRENT_USER.db"));
+}
+
+TEST_F(CommandOptionsTest, settingsThatCannotBeWrittenAreToldOncePerCommand) {
+    std::ofstream(folder / "not-a-folder") << "blocks a folder of that name";
+    const Outcome outcome = quillon::testing::runQuillon({"options", "get", "Columns"}, folder,
+                                                         folder / "not-a-folder" / "registry");
+    EXPECT_EQ(outcome.ExitCode, 1);
+    const std::size_t first = outcome.Err.find("Failure to update registry");
+    EXPECT_NE(first, std::string::npos) << outcome.Err;
+    EXPECT_EQ(outcome.Err.find("Failure to update registry", first + 1), std::string::npos)
+        << outcome.Err;
+}
+
 TEST_F(CommandOptionsTest, listsEveryStoredValueAndResetsThemToTheirDefaults) {
     ASSERT_EQ(run({"options", "set", "Fonts\\TOC\\Size", "12"}).ExitCode, 0);
     ASSERT_EQ(run({"options", "set", "Trace", "1"}).ExitCode, 0);

@@ -224,6 +224,71 @@ TEST_F(CompositionTest, breaksAWordWiderThanALineBetweenCharactersWithinTheArea)
     EXPECT_GE(bodyLines(1).size(), 5u);
 }
 
+// However deep the nesting, a line keeps a third of the code area for its code: deeper levels print
+// at that column, and their blocks are still joined.
+TEST_F(CompositionTest, deepNestingStopsAtTwoThirdsOfTheCodeAreaAndItsBlocksAreStillJoined) {
+    opts().IndentSourceCode = true;
+    opts().PrintConnections = true;
+    startJob();
+    std::vector<std::string> lines{"Sub S()"};
+    lines.insert(lines.end(), 60, "If a Then");
+    lines.push_back("x = 1");
+    lines.insert(lines.end(), 60, "End If");
+    lines.push_back("End Sub");
+    printLines(lines);
+
+    const surface::TextRun* sub = runOf(1, "Sub");
+    ASSERT_NE(sub, nullptr);
+    surface.RefreshArea();
+    const double cap = sub->X + (surface.AreaRight() - surface.AreaLeft() -
+                                 compositionState().LineNumberDigitsWidth) *
+                                    2 / 3;
+    const surface::TextRun* deepest = nullptr;
+    int deepestPage = 0;
+    for (int number = 1; number <= surface.PageCount(); ++number) {
+        // The first word of each line follows the run of its leading blanks.
+        std::string before;
+        for (const surface::TextRun* run : runs(number)) {
+            EXPECT_LE(run->X + run->Width, surface.AreaRight() + Tolerance) << textOf(number, *run);
+            const std::string text = textOf(number, *run);
+            if (before.size() > 1 && before.find_first_not_of(' ') == std::string::npos) {
+                EXPECT_LE(run->X, cap + Tolerance) << text;
+            }
+            before = text;
+        }
+        if (const surface::TextRun* x = runOf(number, "x ="); x && !deepest) {
+            deepest = x;
+            deepestPage = number;
+        }
+    }
+    ASSERT_NE(deepest, nullptr);
+    // Its leading blanks share the identifier's run.
+    ApplyStyle("Identifier Text");
+    const std::string text = textOf(deepestPage, *deepest);
+    const double deepestX = deepest->X + surface.TextWidth(text.substr(0, text.find('x')));
+    EXPECT_LE(deepestX, cap + Tolerance);
+    EXPECT_GT(deepestX, cap - surface.TextWidth("  ")) << "the deepest line sits at the cap";
+    EXPECT_LE(surface.PageCount(), 4);
+    int joining = 0;
+    for (const surface::LineItem& line : this->lines(deepestPage))
+        joining += line.X1 == line.X2 && line.X1 < deepestX && line.X1 > deepestX - 300;
+    EXPECT_GE(joining, 1) << "the blocks at the cap's column are joined by a line";
+}
+
+TEST_F(CompositionTest, aSourceLinesOwnDeepIndentStopsAtTwoThirdsOfTheCodeArea) {
+    opts().IndentSourceCode = false;
+    startJob();
+    printLines({"x = 1", std::string(5000, ' ') + "y = 2"});
+    const auto body = bodyLines(1);
+    ASSERT_EQ(body.size(), 2u) << "the line is not wrapped";
+    EXPECT_EQ(body[1].find("y = 2") - body[0].find("x = 1"),
+              static_cast<std::size_t>(compositionState().IndentCap));
+    surface.RefreshArea();
+    ApplyStyle("Identifier Text");
+    EXPECT_LE(compositionState().IndentCap * surface.TextWidth(" "),
+              (surface.AreaRight() - surface.AreaLeft()) * 2 / 3);
+}
+
 TEST_F(CompositionTest, aPageBreakCommentBreaksWithBlanksInsideItsMarker) {
     startJob();
     printLines({"x = 1", "' < PageBreak >", "y = 2"});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,11 @@ TEST(FileExists, isTrueOnlyForReadableFiles) {
     EXPECT_FALSE(FileExists(folder.string()));
     EXPECT_FALSE(FileExists((folder / "missing.txt").string()));
     EXPECT_FALSE(FileExists(""));
+    // A FIFO nobody writes to answers at once; neither it nor a device is a file.
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(FileExists(fifo.string()));
+    EXPECT_FALSE(FileExists("/dev/zero"));
     fs::remove_all(folder);
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace quillon::testing {
 namespace {
@@ -478,6 +479,70 @@ TEST_F(ExportJob, aLaterPreviewDoesNotWriteTheExportedFileAgain) {
     window().PrintSourceCode(true);
     EXPECT_TRUE(window().VSPrinter().ExportFile().empty());
     EXPECT_EQ(host::runState().CurrentOperation, Operation::Idle);
+}
+
+// A job that stops short, or tells of a failure, made a document that is not what was asked
+// for: its export replaces no earlier one, leaves nothing beside it and opens nothing.
+struct UnfinishedCase {
+    const char* Name;
+    int Format;
+    const char* File;
+    const char* Written; // the file the format writes first
+    bool Cancelled;
+};
+
+void PrintTo(const UnfinishedCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class UnfinishedExport : public ExportJob, public ::testing::WithParamInterface<UnfinishedCase> {};
+
+TEST_P(UnfinishedExport, leavesTheEarlierExportAsItWas) {
+    const UnfinishedCase& c = GetParam();
+    const std::filesystem::path written = folder.path() / c.Written;
+    std::ofstream(written) << "earlier export";
+    options::sharedOptions().PrintWhat = static_cast<int>(PrintWhatCode::AllProjects);
+    std::vector<std::string> captions;
+    if (c.Cancelled)
+        jobs::frmProgress::setViewFactory([&](jobs::frmProgress&) {
+            return std::make_unique<CancellingProgress>("modLedger", captions);
+        });
+    else
+        addProject("Empty"); // "There are no code windows open to print in project Empty"
+    exportTo((folder.path() / c.File).string(), c.Format);
+    jobs::frmProgress::setViewFactory({});
+    EXPECT_EQ(messages().size(), c.Cancelled ? 0u : 1u);
+    std::ifstream in(written);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier export");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_TRUE(opener.Opened.empty());
+    EXPECT_EQ(host::runState().CurrentOperation, Operation::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, UnfinishedExport,
+    ::testing::Values(UnfinishedCase{"cancelledPdf", 99, "code.pdf", "code.pdf", true},
+                      UnfinishedCase{"cancelledRtf", 4, "code.rtf", "code.rtf", true},
+                      UnfinishedCase{"cancelledPagedHtml", 3, "code.html", "code1.html", true},
+                      UnfinishedCase{"refusingPdf", 99, "code.pdf", "code.pdf", false},
+                      UnfinishedCase{"refusingHtml", 1, "code.html", "code.html", false},
+                      UnfinishedCase{"refusingPagedHtml", 3, "code.html", "code1.html", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A component whose code cannot be read is told and left out, like an unreadable document of a
+// batch: the export of the rest is written.
+TEST_F(ExportJob, aComponentWhoseCodeCannotBeReadIsLeftOutAndTheRestExported) {
+    project->addComponent("modCompiled", 1, moduleText({"Gone"}))
+        ->setCodeProblem("the module's source code is missing");
+    options::sharedOptions().PrintWhat = static_cast<int>(PrintWhatCode::CurrentProject);
+    const std::string file = (folder.path() / "code.pdf").string();
+    exportTo(file, 99);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Severity, platform::SeverityRecoverable);
+    EXPECT_NE(reports[0].Description.find("source code is missing"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(hasLine(allLines(), "Public Sub Tidy()"));
+    EXPECT_EQ(opener.Opened, std::vector<std::string>{file});
 }
 
 // ---- Printing ---------------------------------------------------------------------------------

@@ -131,6 +131,12 @@ TEST_F(Printers, aContinuedLineTakesPartInTheConnectionsAsTheWholeStatement) {
                                  "        x = 1\r\n    End If\r\nEnd Sub\r\n"));
     preview(PrintWhatCode::CurrentComponent);
     EXPECT_EQ(verticals(), 1);
+    // A later line of a statement begins none, so its For opens no block.
+    select(project->addComponent("modOpen", 1,
+                                 "Public Sub Gamma()\r\n    Open f _\r\n        For Input As #1\r\n"
+                                 "    Close #1\r\nEnd Sub\r\n"));
+    preview(PrintWhatCode::CurrentComponent);
+    EXPECT_EQ(verticals(), 0);
 }
 
 // Notes what the progress windows show.

@@ -206,4 +206,110 @@ TEST(SelectRegistryRoot, aUserWhoCannotWriteTheSystemFolderSavesToTheUserHive) {
     EXPECT_EQ(failures, 0);
 }
 
+// The hive's file made unreadable as a database: its header overwritten, its log gone.
+void damage(const fs::path& hive) {
+    registry::theRegistry().closeAll();
+    {
+        std::fstream file(hive, std::ios::in | std::ios::out | std::ios::binary);
+        file.write("this is no database, not any more", 33);
+    }
+    fs::remove(hive.string() + "-wal");
+    fs::remove(hive.string() + "-shm");
+}
+
+std::vector<std::string> messageTexts(platform::HeadlessUserInterface& ui) {
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& message : ui.shownMessages())
+        texts.push_back(message.Text);
+    return texts;
+}
+
+// Hundreds of values read or written: the problem is told once for the whole load.
+TEST(RegistryReportScope, tellsAProblemOnceWhileItLives) {
+    TemporaryRegistry temporary;
+    temporary.makeSystemHiveUnwritable();
+    temporary.moveAllHives(temporary.folder() / "not-a-folder" / "user");
+    std::ofstream(temporary.folder() / "not-a-folder") << "blocks a folder of that name";
+    clsOptions options;
+    options.LoadOptions();
+    EXPECT_EQ(messageTexts(temporary.ui()), std::vector<std::string>{"Failure to update registry"});
+    {
+        const RegistryReportScope command;
+        EXPECT_FALSE(RegistryProblemTold());
+        options.LoadOptions();
+        options.SaveOptions();
+        EXPECT_TRUE(RegistryProblemTold());
+    }
+    EXPECT_EQ(messageTexts(temporary.ui()).size(), 2u) << "once more for the command";
+}
+
+// A damaged machine-wide hive that could be written is told with its path and stays the hive
+// in use: nothing goes to the user's hive in its place.
+TEST(SelectRegistryRoot, aDamagedMachineHiveIsToldAndNeverReplacedByTheUsers) {
+    TemporaryRegistry temporary;
+    ASSERT_TRUE(SaveOption(ProgramKey, "Columns", std::int32_t{4}));
+    const fs::path machine = temporary.hiveFile("HKEY_LOCAL_MACHINE");
+    damage(machine);
+    clsOptions options;
+    options.LoadOptions();
+    EXPECT_EQ(RegistryHive(), "HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(options.Columns, 1);
+    options.Columns = 2;
+    EXPECT_FALSE(options.SaveOptions());
+    const std::vector<std::string> told = messageTexts(temporary.ui());
+    ASSERT_EQ(told.size(), 2u) << "once for the load, once for the save";
+    EXPECT_EQ(told[0], told[1]);
+    EXPECT_NE(told[0].find(machine.string() + " is damaged"), std::string::npos) << told[0];
+    EXPECT_FALSE(fs::exists(temporary.hiveFile("HKEY_CURRENT_USER")));
+}
+
+TEST(SelectRegistryRoot, aDamagedUserHiveIsToldWithItsPath) {
+    TemporaryRegistry temporary;
+    temporary.makeSystemHiveUnwritable();
+    ASSERT_TRUE(SaveOption(ProgramKey, "Columns", std::int32_t{3}));
+    const fs::path user = temporary.hiveFile("HKEY_CURRENT_USER");
+    damage(user);
+    clsOptions options;
+    options.LoadOptions();
+    const std::vector<std::string> told = messageTexts(temporary.ui());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(user.string() + " is damaged"), std::string::npos) << told[0];
+}
+
+// A damaged machine-wide hive the user may not write was never theirs to use: their own hive
+// serves, without a word about the other.
+TEST(SelectRegistryRoot, aDamagedMachineHiveAUserCannotWriteLeavesTheUserHiveInUse) {
+    TemporaryRegistry temporary;
+    const fs::path system = temporary.folder() / "system";
+    const fs::path user = temporary.folder() / "user";
+    temporary.moveSystemHives(system);
+    temporary.moveAllHives(user);
+    ASSERT_TRUE(SaveOption(ProgramKey, "Columns", std::int32_t{4}));
+    damage(temporary.hiveFile("HKEY_LOCAL_MACHINE"));
+    fs::create_directories(user);
+    ::chmod(temporary.folder().c_str(), 0755);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(user.c_str(), 65534, 65534), 0);
+    } else {
+        for (const auto& entry : fs::directory_iterator(system))
+            ::chmod(entry.path().c_str(), 0444);
+        ::chmod(system.c_str(), 0555);
+    }
+    const int failures = runUnprivileged([&] {
+        int failed = 0;
+        clsOptions options;
+        options.Columns = 3;
+        if (!options.SaveOptions())
+            failed += failure("save");
+        if (RegistryHive() != "HKEY_CURRENT_USER")
+            failed += failure("hive in use is " + RegistryHive());
+        if (!temporary.ui().shownMessages().empty())
+            failed += failure("told: " + temporary.ui().shownMessages().front().Text);
+        return failed;
+    });
+    if (::geteuid() != 0)
+        ::chmod(system.c_str(), 0755);
+    EXPECT_EQ(failures, 0);
+}
+
 } // namespace

@@ -246,6 +246,40 @@ TEST_P(PipelinedExportTest, abandoningALongJobLeavesOnlyTheEarlierExport) {
     EXPECT_EQ(filesLeft(), QStringList{QFileInfo(QString::fromStdString(exportFile())).fileName()});
 }
 
+// A job that only exports lets its pages go once written: the file is the one a job keeping
+// its pages writes, the page count stays, and the early pages hold nothing any more (with more
+// pages than the pipeline holds, the writer is done with the first before the last is closed),
+// though their text can still be searched. Without an export, nothing goes.
+TEST_P(PipelinedExportTest, pagesLetGoOnceWrittenMakeTheSameFile) {
+    writePages(ManyPages);
+    ASSERT_TRUE(surface.EndDoc());
+    const std::string kept = readFile(exportFile());
+    ASSERT_FALSE(surface.document().page(1).items().empty());
+    EXPECT_EQ(surface.SearchText("page 7", false, 1), 7);
+
+    surface.setKeepsExportedPages(false);
+    writePages(ManyPages);
+    ASSERT_TRUE(surface.EndDoc());
+    EXPECT_EQ(readFile(exportFile()), kept);
+    const Document& document = surface.document();
+    EXPECT_EQ(document.pageCount(), ManyPages + 1);
+    EXPECT_TRUE(document.page(1).items().empty());
+    EXPECT_EQ(document.page(1).textSize(), 0u);
+    // Searched for in the job's index of names: words from the index, the phrase in the text.
+    EXPECT_EQ(surface.SearchText("page 7", false, 1), 7);
+    EXPECT_EQ(surface.SearchText("\"page 12, line 50\"", false, 1), 12);
+
+    surface.setExportFile("");
+    ASSERT_TRUE(surface.StartDoc());
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_TRUE(surface.WriteText("Debug.Print x\n"));
+        ASSERT_TRUE(surface.NewPage());
+    }
+    ASSERT_TRUE(surface.EndDoc());
+    EXPECT_FALSE(surface.document().page(1).items().empty());
+    EXPECT_EQ(surface.SearchText("Debug.Print", false, 2), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(OneFileWriters, PipelinedExportTest,
                          ::testing::Values(ExportCase{ExportFormat::Html, "Html"},
                                            ExportCase{ExportFormat::Rtf, "Rtf"}),

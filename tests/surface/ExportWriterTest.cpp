@@ -171,13 +171,15 @@ TEST_P(ExportTest, replacesAnEarlierExportOnlyWhenComplete) {
     exportTo(file);
     ASSERT_TRUE(surface.StartDoc());
     ASSERT_TRUE(surface.WriteText("new text\n"));
-    if (!isPaged(format())) { // paged files are written as their pages are finished
-        ASSERT_TRUE(surface.NewPage());
-        EXPECT_EQ(readFile(existing), "earlier export");
-    }
+    ASSERT_TRUE(surface.NewPage());
+    ASSERT_TRUE(surface.WriteText("more text\n"));
+    EXPECT_EQ(readFile(existing), "earlier export");
     surface.KillDoc();
     EXPECT_EQ(readFile(existing), "earlier export");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .size(),
+              1)
         << "temporary files left behind";
 
     ASSERT_TRUE(surface.StartDoc());

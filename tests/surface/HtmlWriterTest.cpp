@@ -4,6 +4,7 @@
 #include "surface/PrintSurface.h"
 
 #include "ExportTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -41,9 +42,14 @@ class HtmlWriterTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    std::string path(const char* name) const { return folder.filePath(name).toStdString(); }
+    std::string path(const char* name) const {
+        return (m_place.empty() ? folder.path().toStdString() : m_place) + "/" + name;
+    }
+    // Where the exports go from now on; the temporary folder until then.
+    void placeExportsIn(const std::string& place) { m_place = place; }
 
-    void writePages(ExportFormat format, int pages) {
+    // Writes the pages; false when the export failed (surface's error set).
+    void writePages(ExportFormat format, int pages, bool mayFail = false) {
         surface.setExportFile(path("code.html"));
         surface.setExportFormat(format);
         surface.setHtmlPaging(1);
@@ -58,11 +64,16 @@ protected:
             }
         }
         ASSERT_TRUE(surface.EndDoc());
-        ASSERT_EQ(surface.ErrorCode(), SurfaceError::None) << surface.ErrorDescription();
+        if (!mayFail) {
+            ASSERT_EQ(surface.ErrorCode(), SurfaceError::None) << surface.ErrorDescription();
+        }
     }
 
     QTemporaryDir folder;
     PrintSurface surface;
+
+private:
+    std::string m_place;
 };
 
 // Page n goes to code<n>.html; each page's links lead to the first, previous, next and last
@@ -110,6 +121,45 @@ TEST_F(HtmlWriterTest, pagedFilesWithoutTheNavigationSettingHaveNoBars) {
     EXPECT_NE(html.find("only page"), std::string::npos);
     EXPECT_EQ(html.find("Page "), std::string::npos);
     EXPECT_EQ(html.find("href"), std::string::npos);
+}
+
+// A shorter export over a longer one: its pages replace the earlier ones, and the earlier pages
+// past its count go, up to the first file under such a name that the user made.
+TEST_F(HtmlWriterTest, pagedExportRemovesOnlyTheEarlierExportsLaterPages) {
+    writePages(ExportFormat::HtmlPagedNavigation, 5);
+    {
+        QFile own(QString::fromStdString(path("code4.html")));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("<title>my notes</title>");
+    }
+    writePages(ExportFormat::HtmlPagedNavigation, 2);
+    EXPECT_NE(readFile(path("code2.html")).find("Page 2 of 2"), std::string::npos);
+    EXPECT_FALSE(fileExists(path("code3.html")));
+    EXPECT_EQ(readFile(path("code4.html")), "<title>my notes</title>");
+    EXPECT_TRUE(fileExists(path("code5.html"))) << "past the user's file nothing is touched";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"code1.html", "code2.html", "code4.html", "code5.html"}));
+}
+
+// The disk fills up part way: the earlier set stays whole, the reason is named, and nothing of
+// the new export is left.
+TEST_F(HtmlWriterTest, pagedExportFailingOnAFullDiskLeavesTheEarlierSet) {
+    const quillon::testing::SmallDisk disk("quillon-paged", 96 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    placeExportsIn(disk.path().string());
+    writePages(ExportFormat::HtmlPagedNavigation, 2);
+    const std::string first = readFile(path("code1.html"));
+    const std::string second = readFile(path("code2.html"));
+    writePages(ExportFormat::HtmlPagedNavigation, 200, true);
+    EXPECT_EQ(surface.ErrorCode(), SurfaceError::FileNotWritable);
+    EXPECT_NE(surface.ErrorDescription().find("No space left on device"), std::string::npos)
+        << surface.ErrorDescription();
+    EXPECT_EQ(readFile(path("code1.html")), first);
+    EXPECT_EQ(readFile(path("code2.html")), second);
+    EXPECT_EQ(QDir(QString::fromStdString(disk.path().string()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"code1.html", "code2.html"}));
 }
 
 TEST_F(HtmlWriterTest, oneFileSeparatesItsPagesVisibly) {

@@ -7,8 +7,10 @@
 #include "surface/PrintSurface.h"
 
 #include "SurfaceTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -216,6 +218,34 @@ TEST_F(PdfWriterTest, raisesAClearErrorForAFileItCannotWrite) {
     writeTwoPages();
     expectFileError(surface, path("missing/folder/out.pdf").toStdString(), ":");
     expectFileError(surface, folder.path().toStdString(), "it is a folder");
+}
+
+// The disk fills up while the pages are written: the earlier file stays whole, the reason and
+// the file are named, and nothing of the new one is left.
+TEST_F(PdfWriterTest, anExportOnAFullDiskLeavesTheEarlierFile) {
+    const quillon::testing::SmallDisk disk("quillon-pdf", 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const std::string file = (disk.path() / "code.pdf").string();
+    {
+        QFile earlier(QString::fromStdString(file));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+        // The disk is full to its last page but one: less room than the new file needs.
+        QFile filler(QString::fromStdString((disk.path() / "filler").string()));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(56 * 1024, 'x'));
+    }
+    surface.setExportFile(file);
+    surface.setExportFormat(ExportFormat::Pdf);
+    writeTwoPages();
+    expectFileError(surface, file, "No space left on device");
+    QFile earlier(QString::fromStdString(file));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(QString::fromStdString(disk.path().string()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"code.pdf", "filler"}));
 }
 
 TEST_F(PdfWriterTest, convertsOnlyAFinishedDocumentWithPages) {

@@ -86,6 +86,10 @@ TEST(Picture, explainsWhyAFileCannotBeRead) {
     const Picture missing = Picture::fromFile(folder.filePath("missing.gif").toStdString());
     EXPECT_TRUE(missing.isNull());
     EXPECT_NE(missing.errorText().find("missing.gif"), std::string::npos);
+    // A device would be read for ever.
+    const Picture device = Picture::fromFile("/dev/zero");
+    EXPECT_TRUE(device.isNull());
+    EXPECT_NE(device.errorText().find("not a file"), std::string::npos) << device.errorText();
 }
 
 TEST(Picture, unreadableIsAnErrorEventNotACrash) {

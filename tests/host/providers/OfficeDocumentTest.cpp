@@ -219,6 +219,34 @@ TEST(OfficeDocument, damagedDocumentsGiveTheirMessage) {
         << document.Project.Modules[1].Problem;
 }
 
+// A damaged directory entry hides the PROJECT stream, which alone tells a document or form
+// module from a class: the guess is said, with the modules it concerns, and carried to the
+// loader's warnings.
+TEST(OfficeDocument, aModuleKindTheFileNoLongerTellsIsAWarningNotASilentGuess) {
+    std::string xls = writeOffice97Document(sampleProject(), OfficeHost::Excel);
+    const std::string name("P\0R\0O\0J\0E\0C\0T\0\0\0", 16);
+    const std::size_t entry = xls.find(name);
+    ASSERT_NE(entry, std::string::npos);
+    xls[entry + 12] = 'X'; // PROJECX
+    const OfficeDocument document = read(xls);
+    ASSERT_EQ(document.Project.Modules.size(), 5u);
+    EXPECT_EQ(document.Project.Modules[0].Type, model::vbext_ct_ClassModule);
+    EXPECT_EQ(document.Project.Modules[1].Type, model::vbext_ct_StdModule);
+    EXPECT_EQ(document.Project.Warnings,
+              std::vector<std::string>{
+                  "the PROJECT stream does not say what kind of module ThisWorkbook, Account, "
+                  "frmEntry are (document, class or form); listed as class modules"});
+    EXPECT_TRUE(
+        read(writeOffice97Document(sampleProject(), OfficeHost::Excel)).Project.Warnings.empty());
+
+    const std::string file = tempFile("kinds.xls", xls);
+    const LoadedHost loaded = loadDocuments({file});
+    EXPECT_TRUE(loaded.Errors.empty());
+    ASSERT_EQ(loaded.Warnings.size(), 1u);
+    EXPECT_EQ(loaded.Warnings[0].Message, file + ": " + document.Project.Warnings[0]);
+    std::filesystem::remove(file);
+}
+
 TEST(DocumentLoader, aDamagedDocumentDoesNotStopTheOthers) {
     const std::string good =
         tempFile("good.docm",
