@@ -8,12 +8,10 @@
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
-#include "codemodel/Members.h"
-#include "codemodel/basMembers.h"
 #include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
-#include "jobs/access/frmAccessCodePreview.h"
+#include "jobs/JobRequest.h"
 #include "jobs/frmIndexProgress.h"
 #include "jobs/frmProgress.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
@@ -37,14 +35,7 @@
 namespace quillon::app {
 namespace {
 
-using host::model::VBComponent;
-using host::model::VBProject;
 using jobs::PrintWhatCode;
-
-// A host argument that names nothing, or names several things.
-struct HostArgumentError {
-    std::string Message;
-};
 
 // "A-B" or "A", both at least 1, A not after B.
 std::optional<std::pair<long, long>> parseRange(std::string_view text) {
@@ -117,174 +108,31 @@ std::optional<surface::ExportFormat> formatOfFile(const std::string& path) {
     return std::nullopt;
 }
 
-// ---- The host as the editor shows it ---------------------------------------------------------
-
-std::string namesOf(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text.empty() ? "none" : text;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
-}
-
-std::shared_ptr<VBProject> findProject(host::model::VBE& vbe, const std::string& wanted) {
-    const auto projects = vbe.VBProjects();
-    std::vector<std::shared_ptr<VBProject>> byName;
-    std::vector<std::string> names;
-    for (long i = 1; i <= projects->Count(); ++i) {
-        auto project = projects->Item(i);
-        if (sameFile(project->Filename(), wanted))
-            return project;
-        if (platform::equalsIgnoreCase(project->Name(), wanted))
-            byName.push_back(project);
-        names.push_back(project->Name());
-    }
-    if (byName.size() == 1)
-        return byName.front();
-    if (byName.empty())
-        throw HostArgumentError{"no project named '" + wanted + "' (projects: " + namesOf(names) +
-                                ")"};
-    throw HostArgumentError{"several projects are named '" + wanted +
-                            "'; give the document's path with --project instead"};
-}
-
-std::shared_ptr<VBComponent> componentIn(const VBProject& project, const std::string& wanted) {
-    const auto components = project.VBComponents();
-    for (long i = 1; i <= components->Count(); ++i)
-        if (platform::equalsIgnoreCase(components->Item(i)->Name(), wanted))
-            return components->Item(i);
-    return nullptr;
-}
-
-// The component of that name: in the project given, or the one project that has it.
-std::shared_ptr<VBComponent> findComponent(host::model::VBE& vbe, const std::string& wanted,
-                                           bool projectGiven) {
-    if (projectGiven) {
-        if (auto component = componentIn(*vbe.ActiveVBProject(), wanted))
-            return component;
-        throw HostArgumentError{"project '" + vbe.ActiveVBProject()->Name() +
-                                "' has no component named '" + wanted + "'"};
-    }
-    std::vector<std::shared_ptr<VBComponent>> found;
-    const auto projects = vbe.VBProjects();
-    for (long i = 1; i <= projects->Count(); ++i)
-        if (auto component = componentIn(*projects->Item(i), wanted))
-            found.push_back(component);
-    if (found.size() == 1)
-        return found.front();
-    if (found.empty())
-        throw HostArgumentError{"no component named '" + wanted + "'"};
-    throw HostArgumentError{"several projects have a component named '" + wanted +
-                            "'; name the project with --project"};
-}
-
-// The line of the procedure's declaration in the component, or 0.
-long procedureLine(const VBComponent& component, const std::string& wanted) {
-    std::shared_ptr<host::model::CodeModule> module;
-    try {
-        module = component.CodeModule();
-    } catch (const Error&) {
-        return 0;
-    }
-    const codemodel::Members members(module);
-    for (const auto& member : members)
-        if (platform::equalsIgnoreCase(member->Name, wanted))
-            return member->BodyStartLine;
-    return 0;
-}
-
-// Sets the editor's active project, selected component, open code window and selection as the
-// arguments say.
-void setUpHost(host::model::VBE& vbe, const JobRequest& request) {
-    if (!request.Project.empty())
-        vbe.setActiveVBProject(findProject(vbe, request.Project));
-    std::shared_ptr<VBComponent> component;
-    long caret = 1;
-    if (!request.Component.empty())
-        component = findComponent(vbe, request.Component, !request.Project.empty());
-    if (!request.Procedure.empty()) {
-        if (component) {
-            caret = procedureLine(*component, request.Procedure);
-            if (caret == 0)
-                throw HostArgumentError{"component '" + component->Name() +
-                                        "' has no procedure named '" + request.Procedure + "'"};
-        } else {
-            const auto components = vbe.ActiveVBProject()->VBComponents();
-            for (long i = 1; i <= components->Count(); ++i) {
-                const long line = procedureLine(*components->Item(i), request.Procedure);
-                if (line == 0)
-                    continue;
-                if (component)
-                    throw HostArgumentError{"several components have a procedure named '" +
-                                            request.Procedure + "'; name one with --component"};
-                component = components->Item(i);
-                caret = line;
-            }
-            if (!component)
-                throw HostArgumentError{"project '" + vbe.ActiveVBProject()->Name() +
-                                        "' has no procedure named '" + request.Procedure + "'"};
-        }
-    }
-    if (request.Lines && !component)
-        throw HostArgumentError{"--lines needs the component they are in (--component)"};
-    if (!component)
-        return;
-    vbe.setActiveVBProject(component->Collection());
-    vbe.setSelectedVBComponent(component);
-    // Its code window opens on the selection, or the caret at the procedure.
-    std::shared_ptr<host::model::CodeModule> module;
-    try {
-        module = component->CodeModule();
-    } catch (const Error&) {
-        return;
-    }
-    const auto pane = module ? module->CodePane() : nullptr;
-    if (!pane)
-        return;
-    if (request.Lines)
-        pane->SetSelection(request.Lines->first, 1, request.Lines->second, 1);
-    else
-        pane->SetSelection(caret, 1, caret, 1);
-    vbe.setActiveCodePane(pane);
-}
-
-// ---- The host as Access shows it --------------------------------------------------------------
-
-// The module the user names: by its own name, or a form's or report's by the object's name.
-std::shared_ptr<host::model::Module> findModule(const host::model::AccessApplication& access,
-                                                const std::string& wanted) {
-    const auto modules = access.Modules();
-    for (const std::string& name : {wanted, "Form_" + wanted, "Report_" + wanted})
-        for (long i = 0; i < modules->Count(); ++i)
-            if (platform::equalsIgnoreCase(modules->Item(i)->Name(), name))
-                return modules->Item(i);
-    throw HostArgumentError{"no module named '" + wanted +
-                            "' ('quillon modules FOLDER' lists the modules)"};
-}
-
-// Opens the module named by --component in its code window, as the object the user is in.
-void setUpAccess(host::model::AccessApplication& access, const JobRequest& request) {
-    if (request.Component.empty())
-        return;
-    access.setCurrentObject(host::model::acModule, findModule(access, request.Component)->Name());
+// The print-what code the job runs with: the one given, else a saved selection's, else the one
+// the host arguments stand for; none when --set gave it.
+std::optional<int> chosenPrintWhat(const JobRequest& request, bool whatSet, host::HostKind kind) {
+    if (request.What)
+        return request.What;
+    if (whatSet)
+        return std::nullopt;
+    if (!request.SavedSelection.empty())
+        return static_cast<int>(PrintWhatCode::CustomSelection);
+    return jobs::defaultPrintWhat(request.Selection, kind);
 }
 
 // What an Access job can be asked: the toolbar's five choices, a module by --component, and
 // nothing of the editor's (projects, procedures, lines).
 std::string checkAccessRequest(const JobRequest& request) {
-    if (!request.Project.empty() || !request.Procedure.empty() || request.Lines)
+    const jobs::HostSelection& selection = request.Selection;
+    if (!selection.Project.empty() || !selection.Procedure.empty() || selection.Lines)
         return "a folder of Access text exports prints whole modules: --project, --procedure "
                "and --lines are for Office documents and exported modules; name a module with "
                "--component";
-    const int what = request.What.value_or(defaultPrintWhat(request, true));
+    const int what = *chosenPrintWhat(request, false, host::HostKind::Access);
     switch (static_cast<PrintWhatCode>(what)) {
     case PrintWhatCode::Declarations:
     case PrintWhatCode::CurrentComponent:
-        if (request.Component.empty())
+        if (selection.Component.empty())
             return "--what declarations and --what component print a module: name it with "
                    "--component";
         return {};
@@ -311,9 +159,9 @@ bool checkJobRequest(JobMode mode, JobRequest& request, std::string& error) {
         return fail("no document or folder given");
     if (std::count(request.Files.begin(), request.Files.end(), StandardStream) > 1)
         return fail("standard input (-) can be read once");
-    if (request.Lines && request.Component.empty())
+    if (request.Selection.Lines && request.Selection.Component.empty())
         return fail("--lines needs the component they are in (--component)");
-    if (!request.Selection.empty() && request.What &&
+    if (!request.SavedSelection.empty() && request.What &&
         *request.What != static_cast<int>(PrintWhatCode::CustomSelection))
         return fail("--selection is printed with --what custom");
     if (mode == JobMode::Print)
@@ -388,10 +236,9 @@ bool writePages(const surface::Document& document, const std::string& folder, in
     return false;
 }
 
-// The options of this run: the stored ones, the settings given, then what the command asks.
-bool applyOptions(const JobRequest& request, JobMode mode, bool access) {
-    options::clsOptions& options = options::sharedOptions();
-    bool whatSet = false;
+// The options set for this run (--set); false, after saying why, when one is refused.
+bool applySettings(const JobRequest& request, JobMode mode, bool& whatSet) {
+    whatSet = false;
     std::vector<NamedValue> settings;
     for (const std::string& setting : request.Settings) {
         const std::size_t equals = setting.find('=');
@@ -400,69 +247,27 @@ bool applyOptions(const JobRequest& request, JobMode mode, bool access) {
         whatSet = whatSet || platform::equalsIgnoreCase(name, "PrintWhat") ||
                   platform::equalsIgnoreCase(name, "Print What");
     }
-    if (const std::string why = overrideOptions(options, settings); !why.empty()) {
+    if (const std::string why = overrideOptions(options::sharedOptions(), settings); !why.empty()) {
         badArguments("--set: " + why, commandName(mode));
         return false;
     }
-    if (request.What)
-        options.PrintWhat = *request.What;
-    else if (!whatSet)
-        options.PrintWhat = defaultPrintWhat(request, access);
-    if (request.Paper)
-        options.PaperSize = *request.Paper;
-    if (request.Landscape)
-        options.PageOrientation = static_cast<int>(surface::Orientation::Landscape);
-    if (mode == JobMode::Export)
-        options.ExportFormat = static_cast<std::int32_t>(*request.Format);
-    // A script never starts a viewer unless asked to.
-    options.ViewExportedFile = request.View;
     return true;
 }
 
-// Why a project prints no code: it is locked, or none of its components has code to read;
-// empty when it has code.
-std::string whyNoCode(const VBProject& project) {
-    if (project.Protection() == host::model::vbext_pp_locked)
-        return "the project " + project.Name() + " is locked for viewing";
-    std::string unreadable;
-    const auto components = project.VBComponents();
-    for (long i = 1; i <= components->Count(); ++i) {
-        const auto component = components->Item(i);
-        try {
-            const auto module = component->CodeModule();
-            if (codemodel::HasCode(module.get()))
-                return {};
-        } catch (const Error& e) {
-            if (unreadable.empty())
-                unreadable = component->Name() + ": " + e.what();
-        }
-    }
-    return unreadable.empty() ? "no component has code" : unreadable;
-}
-
-// A job over whole projects that would print no line of code is refused, naming each document
-// and why: a locked project alone must not come out as an empty table of contents.
-bool refuseWithoutCode(host::model::VBE& vbe, int printWhat) {
-    std::vector<std::shared_ptr<VBProject>> projects;
-    if (printWhat == static_cast<int>(PrintWhatCode::CurrentProject)) {
-        projects.push_back(vbe.ActiveVBProject());
-    } else if (printWhat == static_cast<int>(PrintWhatCode::AllProjects)) {
-        const auto all = vbe.VBProjects();
-        for (long i = 1; i <= all->Count(); ++i)
-            projects.push_back(all->Item(i));
-    }
-    std::vector<std::string> reasons;
-    for (const auto& project : projects) {
-        if (!project)
-            continue;
-        std::string why = whyNoCode(*project);
-        if (why.empty())
-            return false;
-        reasons.push_back("quillon: " + project->Filename() + ": no code to print: " + why);
-    }
-    for (const std::string& reason : reasons)
-        std::cerr << reason << std::endl;
-    return !reasons.empty();
+// The job as the arguments ask for it: the print-what code given, else the one --set gave, else
+// a saved selection's, else the one the host arguments stand for.
+jobs::JobRequest jobRequest(const JobRequest& request, JobMode mode, bool whatSet,
+                            host::HostKind kind) {
+    jobs::JobRequest job;
+    job.Mode = mode;
+    job.Selection = request.Selection;
+    job.PrintWhat = chosenPrintWhat(request, whatSet, kind);
+    job.Paper = request.Paper;
+    job.Landscape = request.Landscape;
+    job.Format = request.Format;
+    // A script never starts a viewer unless asked to.
+    job.ViewExportedFile = request.View;
+    return job;
 }
 
 // What was done, for a batch: its documents, components and pages, and where they went.
@@ -527,20 +332,6 @@ void presetPrinter(platform::HeadlessUserInterface& ui, const JobRequest& reques
     ui.presetPrintSetup(setup);
 }
 
-// The preview window whose job the host runs.
-jobs::CodePreview& previewWindow(bool access) {
-    if (access)
-        return jobs::AccessCodePreview();
-    return jobs::VBEcodePreview();
-}
-
-void releasePreviewWindow(bool access) {
-    if (access)
-        jobs::releaseAccessCodePreview();
-    else
-        jobs::releaseVBEcodePreview();
-}
-
 int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& request, JobMode mode,
               ProgressLine* progress) {
     AppHostServices services;
@@ -548,8 +339,8 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     std::unique_ptr<host::VBEQuillon> editor;
     std::unique_ptr<host::AccessQuillon> access;
     host::RunState& run = host::runState();
-    const bool isAccess = loaded.Access != nullptr;
-    if (isAccess) {
+    const host::HostKind kind = loaded.Access ? host::HostKind::Access : host::HostKind::VBE;
+    if (kind == host::HostKind::Access) {
         access = std::make_unique<host::AccessQuillon>(services);
         access->Initialise(loaded.Access);
     } else {
@@ -560,23 +351,25 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     }
     if (!request.Quiet)
         warnOfUnreadableOptions(options::sharedOptions());
-    if (!applyOptions(request, mode, isAccess))
+    bool whatSet = false;
+    if (!applySettings(request, mode, whatSet))
         return ExitBadArguments;
-    try {
-        if (isAccess)
-            setUpAccess(*loaded.Access, request);
-        else
-            setUpHost(*run.HostVBE, request);
-    } catch (const HostArgumentError& e) {
-        return badArguments(e.Message, commandName(mode));
-    }
-    if (!isAccess && refuseWithoutCode(*run.HostVBE, options::sharedOptions().PrintWhat))
+    const jobs::JobRequest job = jobRequest(request, mode, whatSet, kind);
+    const jobs::JobRefusal refusal = kind == host::HostKind::Access
+                                         ? jobs::prepareJob(*loaded.Access, job)
+                                         : jobs::prepareJob(*run.HostVBE, job);
+    if (refusal.Why == jobs::JobRefusal::Kind::BadSelection)
+        return badArguments(refusal.Reasons.front(), commandName(mode));
+    for (const std::string& reason : refusal.Reasons)
+        std::cerr << "quillon: " << reason << std::endl;
+    if (refusal)
         return ExitFailed;
-    if (!request.Selection.empty() &&
-        !restoreSelectionFile(isAccess ? static_cast<selection::CustomSelectionForm&>(
-                                             selection::AccessCustomSelection())
-                                       : selection::VBECustomSelection(),
-                              request.Selection))
+    if (!request.SavedSelection.empty() &&
+        !restoreSelectionFile(
+            kind == host::HostKind::Access
+                ? static_cast<selection::CustomSelectionForm&>(selection::AccessCustomSelection())
+                : selection::VBECustomSelection(),
+            request.SavedSelection))
         return ExitFailed;
 
     auto ui = std::make_unique<CommandLineInterface>(progress, request.Quiet, request.Verbose);
@@ -592,7 +385,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
         surface::setDefaultPrinterOutput(printer);
     }
     platform::setUserInterface(std::move(ui));
-    jobs::CodePreview& window = previewWindow(isAccess);
+    jobs::CodePreview& window = jobs::previewWindow(kind);
     window.setSavesOptionsOnUnload(false);
     // Nothing looks at an exported page again here: each goes once the file has it.
     window.VSPrinter().setKeepsExportedPages(mode != JobMode::Export);
@@ -602,12 +395,11 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (mode == JobMode::Export) {
         if (destination.path().empty())
             return ExitFailed;
-        run.ExportFileName = destination.path();
         if (progress)
             progress->setFinalStep("writing " + request.Output);
     }
-    window.PrintSourceCode(mode == JobMode::Preview);
-    bool failed = window.LastJobOutcome() != jobs::JobOutcome::Completed || messages.errors() > 0;
+    bool failed = jobs::runJob(mode, destination.path(), kind) != jobs::JobOutcome::Completed ||
+                  messages.errors() > 0;
     const int pages = window.VSPrinter().PageCount();
     if (mode == JobMode::Preview && !failed)
         failed = !writePages(window.VSPrinter().document(), request.Output, request.Dpi, progress);
@@ -616,7 +408,7 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (printer)
         for (const std::string& receipt : printer->receipts())
             std::cout << receipt << std::endl;
-    releasePreviewWindow(isAccess);
+    jobs::releasePreviewWindow(kind);
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
@@ -639,10 +431,10 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
     request.Verbose = command.has("verbose");
     request.View = command.has("view");
     request.Landscape = command.has("landscape");
-    request.Project = command.value("project");
-    request.Component = command.value("component");
-    request.Procedure = command.value("procedure");
-    request.Selection = command.value("selection");
+    request.Selection.Project = command.value("project");
+    request.Selection.Component = command.value("component");
+    request.Selection.Procedure = command.value("procedure");
+    request.SavedSelection = command.value("selection");
     request.Settings = command.values("set");
     request.Printer = command.value("printer");
     const auto fail = [&](std::string message) {
@@ -658,7 +450,7 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
     if (command.has("what") && !(request.What = printWhatCode(command.value("what"))))
         return fail("--what wants declarations, selection, procedure, component, project, all, "
                     "custom or details");
-    if (command.has("lines") && !(request.Lines = parseRange(command.value("lines"))))
+    if (command.has("lines") && !(request.Selection.Lines = parseRange(command.value("lines"))))
         return fail("--lines wants FIRST-LAST, line numbers from 1");
     for (const std::string& setting : request.Settings)
         if (setting.find('=') == std::string::npos || setting.front() == '=')
@@ -702,21 +494,6 @@ std::optional<int> paperCode(std::string_view text) {
         return surface::findPaperSize(static_cast<int>(*code)) ? std::optional<int>(*code)
                                                                : std::nullopt;
     return surface::paperCodeOfName(text);
-}
-
-int defaultPrintWhat(const JobRequest& request, bool access) {
-    if (!request.Selection.empty())
-        return static_cast<int>(PrintWhatCode::CustomSelection);
-    if (access)
-        return static_cast<int>(request.Component.empty() ? PrintWhatCode::CurrentProject
-                                                          : PrintWhatCode::CurrentComponent);
-    if (request.Lines)
-        return static_cast<int>(PrintWhatCode::Selection);
-    if (!request.Procedure.empty())
-        return static_cast<int>(PrintWhatCode::CurrentProcedure);
-    if (!request.Component.empty())
-        return static_cast<int>(PrintWhatCode::CurrentComponent);
-    return static_cast<int>(PrintWhatCode::AllProjects);
 }
 
 // A batch goes on without what could not be read; the exit code still says that it failed.

@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "host/providers/DocumentLoader.h"
+#include "jobs/JobRequest.h"
 #include "surface/ExportFormat.h"
 
 #include <optional>
@@ -9,22 +10,20 @@
 #include <utility>
 #include <vector>
 
-// What the job commands (export, print, preview) share: their arguments, setting up the host as
-// the editor would be set up, running the job headless and telling how it went.
+// What the job commands (export, print, preview) share: their arguments, turned into a job that
+// the job API readies and runs headless, and telling how it went.
 namespace quillon::app {
 
-enum class JobMode { Export, Print, Preview };
+using JobMode = jobs::JobMode;
 
 struct JobRequest {
     std::vector<std::string> Files;
-    // Print-what code; none: from the host arguments (see defaultPrintWhat).
+    // Print-what code; none: from the host arguments (see jobs::defaultPrintWhat).
     std::optional<int> What;
-    std::string Project;
-    std::string Component;
-    std::string Procedure;
-    std::optional<std::pair<long, long>> Lines;
+    // What the host arguments (--project, --component, --procedure, --lines) select.
+    jobs::HostSelection Selection;
     // A saved selection to restore and print (print-what "custom").
-    std::string Selection;
+    std::string SavedSelection;
     // Options set for this run only, NAME=VALUE as given.
     std::vector<std::string> Settings;
     host::providers::LoadOptions Load;
@@ -57,10 +56,6 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
                        std::string& error);
 // The Windows paper code of a paper name (A4, letter, ...) or of a code written as a number.
 std::optional<int> paperCode(std::string_view text);
-// The print-what code when none is given: the saved selection, the selected lines, the
-// procedure, the component, or every project, whichever the arguments name first; for Access,
-// the saved selection, the module named or the whole project.
-int defaultPrintWhat(const JobRequest& request, bool access = false);
 // Loads the documents, starts the host, runs the job and reports; the exit code.
 int runJobCommand(const JobRequest& request, JobMode mode);
 

@@ -7,8 +7,10 @@
 #include "host/RunState.h"
 #include "host/model/ModuleCode.h"
 #include "jobs/ComponentWorkList.h"
+#include "jobs/DropDownList.h"
 #include "jobs/IndexTree.h"
 #include "jobs/ProgressBar.h"
+#include "jobs/WindowGeometry.h"
 #include "platform/Form.h"
 #include "platform/UserInterface.h"
 #include "surface/PrintSurface.h"
@@ -49,9 +51,13 @@ enum class JobOutcome { None, Refused, Completed, Failed };
 // A job ended this way stops without a report.
 inline constexpr int ErrPrintingAborted = -2147220991;
 
-// What a preview window shows.
+// What a preview window shows, for both hosts. The window's own lists (DropDownList) and the
+// surface's pages are read from the window the view is made for.
 class CodePreviewWindowView : public platform::FormView {
 public:
+    enum class List { ZoomMode, Zoom };
+
+    virtual void setCaption(const std::string& caption) { (void)caption; }
     virtual void setCloseCaption(const std::string& caption) = 0;
     virtual void setPrintEnabled(bool enabled) = 0;
     virtual void setMousePointer(platform::MousePointer pointer) { (void)pointer; }
@@ -59,11 +65,32 @@ public:
     virtual void setPageLabel(const std::string& text) { (void)text; }
     // The pages in view are hidden while a previewed document goes to the printer.
     virtual void setSurfaceVisible(bool visible) { (void)visible; }
+    // A list's entries, selection or enabled state changed.
+    virtual void setList(List which, const DropDownList& list) {
+        (void)which;
+        (void)list;
+    }
+    // The surface's document or its preview settings changed: show them.
+    virtual void refreshSurface() {}
+    // The screen's work area; empty when there is no screen.
+    virtual TwipsRect screenArea() const { return {}; }
+    // Moves and sizes the window's frame on the screen.
+    virtual void placeWindow(const TwipsRect& frame) { (void)frame; }
+    // The height of the bottom panel: its 360 twips, or more when its controls need it.
+    virtual double toolbarHeight() const { return 360; }
+    // Places the surface, and the Close button with its right edge at closeRight, inside the
+    // window.
+    virtual void placeControls(const TwipsRect& surface, double closeRight) {
+        (void)surface;
+        (void)closeRight;
+    }
 };
 
 // What the preview windows of both host kinds are and do alike: the print surface, the job
 // driver from its checks to the closed document, the procedure index and the table of contents,
-// the printing of a module's members, the project details' tables, and the window's events. A
+// the printing of a module's members, the project details' tables, and the window's events
+// (Close and Print, the page buttons, the zoom lists, the page label, placing the window and
+// its controls). A
 // host's window adds its checks, its printers and the host's names through the hooks below, and
 // its Form through CodePreviewForm.
 class CodePreview : public composition::PreviewPageView, private surface::SurfaceEvents {
@@ -113,6 +140,25 @@ public:
     bool Form_QueryUnload(bool closedByUser);
     void vsPrinter_Error(surface::SurfaceError code);
     void vsPrinter_MousePage(int page);
+
+    // The page buttons: 0 first, 1 previous, 2 next, 3 last page.
+    void cmdPage_Click(int index);
+    void cmbZoom_Click();
+    void cmbZoomMode_Click();
+    // The window's inside is now that large (twips): the surface fills it above the panel and
+    // the progress window stays centred over the surface.
+    void Form_Resize(double innerWidth, double innerHeight);
+    void Form_Activate();
+    // The user zoomed with the mouse: zoom before the change, 0 after it.
+    void vsPrinter_MouseZoom(double zoom);
+    // Selects the zoom mode the surface shows in the mode list.
+    void Synchronise();
+
+    // The zoom modes, in the order of the surface's ZoomMode, and the percentages.
+    DropDownList cmbZoomMode;
+    DropDownList cmbZoom;
+    // The page label; empty before any document exists.
+    const std::string& PageLabel() const { return m_pageLabel; }
 
     // The preview's page label.
     void setPageLabel(const std::string& text) override;
@@ -226,6 +272,11 @@ protected:
     void setPrintEnabled(bool enabled);
     void setPointer(platform::MousePointer pointer);
     void raise();
+    // The window's caption, shown by its view.
+    void showCaption(std::string_view caption);
+    // The lists as the surface's zoom and mode are now.
+    void showZoomSettings();
+    void refreshSurface();
 
     const char* traceModule() const { return m_module; }
     codemodel::MemberWorkTable& memberTable() const;
@@ -269,6 +320,8 @@ private:
     void Error(surface::SurfaceError code) override;
     void BeforeUserPage(int page) override;
     void AfterUserPage() override;
+    void BeforeUserZoom(double zoom) override;
+    void AfterUserZoom() override;
 
     const char* m_module;
     host::HostKind m_hostKind;
@@ -287,6 +340,9 @@ private:
     };
     std::map<std::string, std::vector<Place>> m_places;
 
+    std::string m_caption;
+    std::string m_pageLabel;
+    bool m_synchronising = false;
     std::string m_closeCaption = CloseCaptionIdle;
     bool m_printEnabled = true;
     bool m_jobRunning = false;
@@ -313,6 +369,7 @@ class CodePreviewForm : public platform::Form<Self, CodePreviewWindowView>, publ
 public:
     platform::Window& window() override { return *this; }
     void showModal(platform::Window* owner) override { this->Show(owner); }
+    void setCaption(std::string_view caption) override { showCaption(caption); }
     void unload() override {
         if (!this->isLoaded())
             return;

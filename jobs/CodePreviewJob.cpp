@@ -111,6 +111,8 @@ bool CodePreview::startJob(bool preview, platform::ErrorTrace& trace) {
     m_places.clear();
     trace.Checkpoint("initialize Printer");
     composition::InitialisePrinter(m_surface);
+    // The options' zoom, which the lists show from now on.
+    showZoomSettings();
     trace.Checkpoint("Reset indenting object");
     analysis::indenter().Reset();
 
@@ -182,6 +184,7 @@ void CodePreview::finishJob(platform::ErrorTrace& trace) {
     }
     trace.Checkpoint("EndDoc");
     m_surface.EndDoc();
+    refreshSurface();
     releaseJobObjects();
     m_jobRunning = false;
     if (raisesBeforeProgressHides())

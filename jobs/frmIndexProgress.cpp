@@ -40,6 +40,12 @@ void frmIndexProgress::setMessage(std::string_view message) {
         m_view->setMessage(m_message);
 }
 
+void frmIndexProgress::setCaption(std::string_view caption) {
+    m_caption = std::string(caption);
+    if (m_view)
+        m_view->setCaption(m_caption);
+}
+
 void frmIndexProgress::setIndexWord(const std::string& text) {
     m_indexWord = text;
     if (m_view)

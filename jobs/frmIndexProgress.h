@@ -13,6 +13,7 @@ public:
     virtual void setMessage(const std::string& text) = 0;
     virtual void setIndexWord(const std::string& text) = 0;
     virtual void setBar(const ProgressBarState& state) = 0;
+    virtual void setCaption(const std::string& caption) { (void)caption; }
 };
 
 // The window shown while the procedure index or the table of contents is made: a message, the
@@ -29,6 +30,7 @@ public:
     const std::string& Message() const { return m_message; }
     void setIndexWord(const std::string& text);
     const std::string& IndexWord() const { return m_indexWord; }
+    void setCaption(std::string_view caption) override;
 
     void showModal(platform::Window* owner) override { Show(owner); }
     void unload() override;
@@ -42,6 +44,7 @@ private:
 
     std::string m_message = InitialMessage;
     std::string m_indexWord;
+    std::string m_caption;
 };
 
 // The index progress window of this process, created on first use.

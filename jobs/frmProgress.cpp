@@ -35,8 +35,11 @@ void frmProgress::Form_Load() {
     trace.runVoid([&] {
         loadView<NullView>();
         composition::setProgressView(this);
+        host::ShowCaption(*this);
         for (int i = 0; i < 4; ++i)
             m_view->setLabel(static_cast<Label>(i), m_labels[i]);
+        if (!m_centreArea.isEmpty())
+            m_view->centreOver(m_centreArea);
         host::ForceForeground(*this);
     });
 }
@@ -53,6 +56,18 @@ void frmProgress::unload() {
 
 void frmProgress::cmdAbort_Click() {
     host::runState().CancelRequested = true;
+}
+
+void frmProgress::setCaption(std::string_view caption) {
+    m_caption = std::string(caption);
+    if (m_view)
+        m_view->setCaption(m_caption);
+}
+
+void frmProgress::centreOver(const TwipsRect& area) {
+    m_centreArea = area;
+    if (m_view)
+        m_view->centreOver(area);
 }
 
 const std::string& frmProgress::label(Label which) const {

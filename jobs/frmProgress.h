@@ -2,6 +2,7 @@
 
 #include "composition/ProgressView.h"
 #include "jobs/ProgressBar.h"
+#include "jobs/WindowGeometry.h"
 #include "platform/Form.h"
 
 #include <string>
@@ -17,6 +18,9 @@ public:
     virtual void setLabel(Label label, const std::string& text) = 0;
     virtual void setBar(Bar bar, const ProgressBarState& state) = 0;
     virtual bool isMinimised() const { return false; }
+    virtual void setCaption(const std::string& caption) { (void)caption; }
+    // Centres the window over that part of its owner's inside.
+    virtual void centreOver(const TwipsRect& area) { (void)area; }
 };
 
 // The small window shown during every job: which project, component, member and page are being
@@ -44,6 +48,10 @@ public:
     void setPageLabel(const std::string& text) override { setLabel(Label::Page, text); }
     bool isMinimised() const override { return m_view && m_view->isMinimised(); }
     const std::string& label(Label label) const;
+    void setCaption(std::string_view caption) override;
+    // Keeps the window centred over that part of its owner (the preview window's surface).
+    void centreOver(const TwipsRect& area);
+    const TwipsRect& centredOver() const { return m_centreArea; }
 
     ProgressBar pbrProject;
     ProgressBar pbrComponent;
@@ -54,6 +62,8 @@ private:
     void setLabel(Label label, const std::string& text);
 
     std::string m_labels[4];
+    std::string m_caption;
+    TwipsRect m_centreArea;
 };
 
 // The progress window of this process, created on first use.

@@ -1,19 +1,17 @@
 #include "platform/QtUserInterface.h"
 
 #include "platform/EventPump.h"
+#include "platform/QtPrintDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace quillon::platform {
 namespace {
@@ -108,35 +106,10 @@ void QtUserInterface::setMousePointer(MousePointer pointer) {
 }
 
 std::optional<PrintDialogAnswer> QtUserInterface::printDialog(const PrintDialogRequest& request) {
-    QPrinter printer;
-    if (!request.Printer.empty())
-        printer.setPrinterName(QString::fromStdString(request.Printer));
-    printer.setCopyCount(std::max(1, request.Copies));
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
-    // Pages go to a printer of the system; files are what the export is for.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // Before the document is made its length is unknown: any range may be asked for.
-    const int pageCount =
-        request.PageCount > 0 ? request.PageCount : std::numeric_limits<short>::max();
-    dialog.setMinMax(1, pageCount);
-    const int first = std::clamp(request.FirstPage, 1, pageCount);
-    const int last = request.LastPage > 0 ? std::clamp(request.LastPage, first, pageCount) : 0;
-    if (first > 1 || last > 0) {
-        dialog.setFromTo(first, last > 0 ? last : pageCount);
-        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
-    }
+    QtPrintDialog dialog(request, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    PrintDialogAnswer answer;
-    answer.Printer = printer.printerName().toStdString();
-    if (printer.printRange() == QPrinter::PageRange) {
-        answer.FirstPage = printer.fromPage();
-        answer.LastPage = printer.toPage();
-    }
-    answer.Copies = printer.copyCount();
-    return answer;
+    return dialog.answer();
 }
 
 void QtUserInterface::showProgress(const std::string& text, int) {

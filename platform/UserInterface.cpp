@@ -135,7 +135,8 @@ HeadlessUserInterface::printDialog(const PrintDialogRequest& request) {
         return std::nullopt;
     return PrintDialogAnswer{
         setup.Printer.value_or(request.Printer), setup.FirstPage.value_or(request.FirstPage),
-        setup.LastPage.value_or(request.LastPage), setup.Copies.value_or(request.Copies)};
+        setup.LastPage.value_or(request.LastPage), setup.Copies.value_or(request.Copies),
+        request.PapersOf ? setup.PaperSize.value_or(request.PaperSize) : 0};
 }
 
 void HeadlessUserInterface::setProgressOutput(std::ostream* stream, bool terminal) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -35,6 +36,12 @@ enum class PrintDialogMode {
     PageRange,
 };
 
+// A sheet a printer takes: its Windows paper code and its name.
+struct PaperChoice {
+    int Code = 0;
+    std::string Name;
+};
+
 // Pages are counted from 1; a last page of 0 means "to the end".
 struct PrintDialogRequest {
     PrintDialogMode Mode = PrintDialogMode::Printer;
@@ -46,6 +53,11 @@ struct PrintDialogRequest {
     int FirstPage = 1;
     int LastPage = 0;
     int Copies = 1;
+    // The sheets a printer (empty: the default one) takes; unset when the paper is not the
+    // dialog's to choose.
+    std::function<std::vector<PaperChoice>(const std::string& printer)> PapersOf;
+    // The paper chosen so far (Windows code).
+    int PaperSize = 0;
 };
 
 struct PrintDialogAnswer {
@@ -54,6 +66,8 @@ struct PrintDialogAnswer {
     int FirstPage = 1;
     int LastPage = 0;
     int Copies = 1;
+    // The paper chosen; 0 when the dialog offered none.
+    int PaperSize = 0;
 };
 
 // One filter of a file dialog: what it is called, and the patterns of the names it shows ("*.rtf";
@@ -137,6 +151,7 @@ struct PrintSetup {
     std::optional<int> FirstPage;
     std::optional<int> LastPage;
     std::optional<int> Copies;
+    std::optional<int> PaperSize = std::nullopt;
 };
 
 // Messages go to standard error with the application title; questions are answered from presets,

@@ -2,6 +2,7 @@
 
 #include "platform/UserInterface.h"
 #include "surface/DeviceCatalog.h"
+#include "surface/PaperSizes.h"
 #include "surface/PrinterOutput.h"
 
 #include <algorithm>
@@ -114,6 +115,17 @@ int PrintSurface::PrintDialog(PrintDialogKind kind) {
     request.PageCount = pageCount;
     request.LastPage = pages ? pageCount : 0;
     request.Copies = m_printer.Copies;
+    // The sheet is chosen before the pages are laid out, never for pages made already.
+    if (!pages) {
+        request.PaperSize = m_setup.PaperSize;
+        request.PapersOf = [catalog = m_printer.Catalog](const std::string& printer) {
+            std::vector<platform::PaperChoice> papers;
+            for (const PaperSizeEntry& paper : paperSizeTable())
+                if (catalog->offersPaperSize(printer, paper.Code))
+                    papers.push_back({paper.Code, paper.Name});
+            return papers;
+        };
+    }
     const std::optional<platform::PrintDialogAnswer> answer =
         platform::userInterface().printDialog(request);
     if (!answer)
@@ -126,6 +138,9 @@ int PrintSurface::PrintDialog(PrintDialogKind kind) {
     }
     // A printer the system does not know is refused rather than replaced by another one.
     if (answer->Printer != m_printer.Device && !setDevice(answer->Printer))
+        return 0;
+    if (answer->PaperSize > 0 && answer->PaperSize != m_setup.PaperSize &&
+        !setPaperSize(answer->PaperSize))
         return 0;
     m_printer.ChosenFirst = first;
     m_printer.ChosenLast = pageCount > 0 && last > pageCount ? pageCount : last;

@@ -97,8 +97,22 @@ SurfacePreview::~SurfacePreview() = default;
 
 void SurfacePreview::refresh() {
     takeDocument();
+    m_pagesTaken = pageCount();
     updateScrollBars();
     viewport()->update();
+}
+
+void SurfacePreview::takeNewPages() {
+    if (m_surface.sharedDocument() != m_document || m_pagesTaken == 0) {
+        refresh();
+        return;
+    }
+    const int grown = m_pagesTaken;
+    m_pagesTaken = pageCount();
+    updateScrollBars();
+    const std::vector<int> shown = visiblePages();
+    if (std::any_of(shown.begin(), shown.end(), [&](int page) { return page >= grown; }))
+        viewport()->update();
 }
 
 // A new document, or another paper colour, makes every kept image stale.

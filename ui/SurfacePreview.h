@@ -59,6 +59,10 @@ public:
     // Takes up what changed on the surface: a new or longer document, preview settings set in
     // code (the window's zoom lists and page buttons).
     void refresh();
+    // Takes up the pages the surface's document has grown by while it is made: repaints only
+    // when one of them, or the page that was being written, is in view, so a long job is not
+    // slowed by repainting pages that did not change.
+    void takeNewPages();
 
     // The geometry in use now, and the pages in view.
     PreviewGeometry pageGeometry() const;
@@ -113,6 +117,7 @@ private:
     QRgb m_paper = 0;
     QCache<RenderKey, QImage> m_rendered;
     int m_pagesRendered = 0;
+    int m_pagesTaken = 0;  // the document's pages at the last refresh
     int m_wheelTravel = 0; // wheel turned past the end of the page, in eighths of a degree
 };
 

@@ -4,6 +4,7 @@
 
 #include "export/DesktopOpener.h"
 #include "host/RunState.h"
+#include "jobs/JobRequest.h"
 #include "jobs/frmProgress.h"
 #include "options/clsOptions.h"
 #include "platform/Error.h"
@@ -162,6 +163,13 @@ TEST_F(PrintJob, aSecondRequestWhileOneRunsIsRefusedAndLeavesItAlone) {
     EXPECT_EQ(messages().front(), "Previewing  is in progress progress");
     EXPECT_EQ(host::runState().CurrentOperation, Operation::Previewing);
     EXPECT_EQ(window().VSPrinter().DocumentState(), surface::DocState::Empty);
+}
+
+TEST_F(PrintJob, anExportAskedForWhileAPreviewRunsLeavesTheRunningJobsFileAlone) {
+    host::runState().CurrentOperation = Operation::Previewing;
+    EXPECT_EQ(jobs::runJob(jobs::JobMode::Export, "/tmp/other.pdf"), JobOutcome::Refused);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Previewing  is in progress progress"});
+    EXPECT_EQ(host::runState().ExportFileName, "") << "the preview would open it at its end";
 }
 
 TEST_F(PrintJob, aFailureEndsTheJobReportedAndBackToIdle) {

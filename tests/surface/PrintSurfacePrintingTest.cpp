@@ -14,12 +14,14 @@ using namespace quillon::surface::testing;
 
 namespace {
 
-// Two printers; only "Duplex" prints on both sides.
+// Two printers; only "Duplex" prints on both sides, and it takes only Letter and A4.
 class TwoPrinters final : public DeviceCatalog {
 public:
     std::vector<std::string> deviceNames() const override { return {"Office", "Duplex"}; }
     std::string defaultDeviceName() const override { return "Office"; }
-    bool offersPaperSize(const std::string&, int) const override { return true; }
+    bool offersPaperSize(const std::string& device, int code) const override {
+        return device != "Duplex" || code == 1 || code == 9;
+    }
     bool offersPaperBin(const std::string&, int code) const override { return code == 7; }
     bool offersDuplex(const std::string& device) const override { return device == "Duplex"; }
 };
@@ -108,6 +110,31 @@ TEST_F(PrintSurfacePrintingTest, printerDialogWithoutPresetKeepsWhatItOffers) {
     EXPECT_EQ(surface.Device(), "Office");
     EXPECT_EQ(surface.Copies(), 3);
     EXPECT_EQ(surface.PrintDialog(PrintDialogKind::FirstPage), 1);
+}
+
+TEST_F(PrintSurfacePrintingTest, printerDialogOffersEachPrintersPapersAndTakesTheOneChosen) {
+    platform::PrintSetup setup;
+    setup.PaperSize = 9;
+    headless->presetPrintSetup(setup);
+    EXPECT_EQ(surface.PrintDialog(PrintDialogKind::Printer), 1);
+    EXPECT_EQ(surface.PaperSize(), 9);
+    EXPECT_EQ(surface.PageWidth(), 11906) << "an A4 sheet, 210 mm across";
+    const platform::PrintDialogRequest& shown = headless->shownPrintDialogs().at(0);
+    EXPECT_EQ(shown.PaperSize, 1) << "Letter, as set up";
+    ASSERT_TRUE(shown.PapersOf);
+    const auto names = [&](const std::string& printer) {
+        std::vector<std::string> list;
+        for (const platform::PaperChoice& paper : shown.PapersOf(printer))
+            list.push_back(std::to_string(paper.Code) + " " + paper.Name);
+        return list;
+    };
+    EXPECT_EQ(names("Duplex"), (std::vector<std::string>{"1 Letter", "9 A4"}));
+    EXPECT_GT(names("Office").size(), 60u);
+
+    // Pages made already keep their sheet.
+    makePages(2);
+    ASSERT_EQ(surface.PrintDialog(PrintDialogKind::Pages), 1);
+    EXPECT_FALSE(headless->shownPrintDialogs().at(1).PapersOf);
 }
 
 TEST_F(PrintSurfacePrintingTest, cancelledOrRefusedDialogChangesNothing) {
