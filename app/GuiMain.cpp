@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
+#include "jobs/JobRequest.h"
 #include "jobs/frmExport.h"
 #include "jobs/frmOptions.h"
 #include "options/clsOptions.h"
@@ -14,6 +15,7 @@
 #include "platform/Version.h"
 #include "toolbars/CodeBrowser.h"
 #include "toolbars/SelectionHooks.h"
+#include "ui/JobWindows.h"
 #include "ui/Pictures.h"
 #include "ui/Views.h"
 
@@ -98,7 +100,9 @@ int runWindows(const Arguments& arguments) {
         result = QApplication::exec();
         // Releasing the entry class unloads every window and saves the bar's placement.
     }
-    // The dialogs live for the process; their widgets go before the application does.
+    // The preview window and the dialogs live for the process; their widgets go before the
+    // application does.
+    jobs::releasePreviewWindow(host::HostKind::VBE);
     jobs::releaseOptionsDialog();
     jobs::releaseExportDialog();
     return result;
@@ -138,12 +142,15 @@ int main(int argc, char** argv) {
         return app::ExitBadArguments;
 
     platform::setUserInterface(std::make_unique<platform::QtUserInterface>());
-    platform::installQtEventPump();
     app::installServices(app::QtNeeds::Gui);
     tellScreenSize();
+    // The preview, progress and message windows on screen, and the event pump that lets their
+    // clicks through while a job runs.
+    ui::installJobWindows();
     ui::installViews();
     toolbars::connectSelectionWindow();
     const int result = runWindows(arguments);
+    ui::removeJobWindows();
     platform::setUserInterface(nullptr);
     return result;
 }

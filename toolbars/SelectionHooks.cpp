@@ -1,7 +1,7 @@
 #include "toolbars/SelectionHooks.h"
 
 #include "jobs/JobMessages.h"
-#include "jobs/vbe/frmVBEcodePreview.h"
+#include "jobs/JobRequest.h"
 #include "selection/CustomSelection.h"
 #include "toolbars/clsToolbar.h"
 
@@ -28,7 +28,7 @@ public:
     void PrintSourceCode(host::HostKind host, bool preview) override {
         // Access jobs do not run in the windows yet; the Access window is not opened there.
         if (host == host::HostKind::VBE)
-            jobs::VBEcodePreview().PrintSourceCode(preview);
+            jobs::runJob(preview ? jobs::JobMode::Preview : jobs::JobMode::Print);
     }
     void showExportDialog() override {
         showDialog(commandHooks().ShowExportDialog, "export dialog");

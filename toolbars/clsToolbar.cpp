@@ -3,7 +3,7 @@
 #include "host/RunState.h"
 #include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
-#include "jobs/vbe/frmVBEcodePreview.h"
+#include "jobs/JobRequest.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
 #include "toolbars/basHelp.h"
@@ -190,12 +190,20 @@ void clsToolbar::cbePrintWhat_Click() {
 
 void clsToolbar::cbePreview_Click() {
     platform::ErrorTrace trace("clsToolbar", "cbePreview_Click");
-    trace.runVoid([&] { jobs::VBEcodePreview().PrintSourceCode(true); });
+    trace.runVoid([&] {
+        // The option is what prints (the combo set it, or the selection window did since): the
+        // combo shows it before the job starts.
+        followPrintWhat();
+        jobs::runJob(jobs::JobMode::Preview);
+    });
 }
 
 void clsToolbar::cbePrint_Click() {
     platform::ErrorTrace trace("clsToolbar", "cbePrint_Click");
-    trace.runVoid([&] { jobs::VBEcodePreview().PrintSourceCode(false); });
+    trace.runVoid([&] {
+        followPrintWhat();
+        jobs::runJob(jobs::JobMode::Print);
+    });
 }
 
 void clsToolbar::cbeExport_Click() {

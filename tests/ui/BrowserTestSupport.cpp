@@ -8,6 +8,7 @@
 #include "options/registry/Registry.h"
 #include "tests/support/SampleProject.h"
 #include "toolbars/frmAbout.h"
+#include "ui/JobWindows.h"
 #include "ui/Views.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ void BrowserWindowTest::SetUp() {
 void BrowserWindowTest::TearDown() {
     stop();
     jobs::releaseVBEcodePreview();
+    ui::removeJobWindows();
     jobs::releaseOptionsDialog();
     jobs::releaseExportDialog();
     toolbars::aboutWindow().unload();

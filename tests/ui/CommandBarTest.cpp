@@ -1,11 +1,18 @@
 #include "ui/CommandBar.h"
 
+#include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
+#include "surface/Document.h"
 #include "tests/ui/BrowserTestSupport.h"
+#include "ui/CodePreviewWindow.h"
+#include "ui/JobWindows.h"
+#include "ui/SurfacePreview.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -137,6 +144,39 @@ TEST_F(CommandBarTest, optionsAndExportOpenTheirDialogs) {
         EXPECT_NE(shown, nullptr) << command;
     }
     EXPECT_THAT(messages(), ::testing::IsEmpty());
+}
+
+TEST_F(CommandBarTest, previewOpensThePreviewWindowWithThePagesOfTheChoice) {
+    ui::installJobWindows();
+    start();
+    const std::string book = writeWorkbook("Ledger.xls", 150);
+    window().openPaths({QString::fromStdString(book)});
+    window().projectTree()->setCurrentItem(window().itemOf({book, "Modules", "Module1"}));
+    // Current Component, chosen on the bar with the keyboard.
+    printWhat().setFocus();
+    QTest::keyClick(&printWhat(), Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&printWhat(), Qt::Key_Down);
+    ASSERT_EQ(options::sharedOptions().PrintWhat, 3);
+
+    QTest::mouseClick(button("Preview"), Qt::LeftButton);
+    ui::CodePreviewWindow* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = dynamic_cast<ui::CodePreviewWindow*>(top); shown && shown->isVisible())
+            preview = shown;
+    ASSERT_NE(preview, nullptr) << "no preview window open after the job";
+    EXPECT_THAT(messages(), ::testing::IsEmpty());
+    const surface::Document& pages = jobs::VBEcodePreview().VSPrinter().document();
+    // The component's first and last lines are on the pages, over more than one page.
+    std::string text;
+    for (int page = 1; page <= pages.pageCount(); ++page)
+        text += pages.page(page).bodyText();
+    EXPECT_GE(pages.pageCount(), 2);
+    EXPECT_NE(text.find("line 1\""), std::string::npos);
+    EXPECT_NE(text.find("line 150\""), std::string::npos);
+    EXPECT_FALSE(preview->surfacePreview()->visiblePages().empty());
+    EXPECT_EQ(preview->closeButton()->text(), "Close");
+    EXPECT_TRUE(quillon::testing::showsSomething(preview->grab().toImage()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BarPlacement,
