@@ -5,11 +5,14 @@
 #include "host/VBEQuillon.h"
 #include "host/basCommonRoutines.h"
 #include "host/frmWrongVersion.h"
+#include "options/clsOptions.h"
 #include "tests/support/CorpusSource.h"
 #include "tests/ui/BrowserTestSupport.h"
 #include "toolbars/frmAbout.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodePane.h"
+#include "ui/CodePreviewWindow.h"
+#include "ui/JobWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +53,27 @@ TEST_F(WindowPictures, codeBrowserAndCommandBar) {
     QTest::qWait(50);
     keep(window().grab().toImage(), "code-browser.png");
     keep(commandBar().grab().toImage(), "command-bar.png");
+}
+
+TEST_F(WindowPictures, previewWindow) {
+    ui::installJobWindows();
+    start();
+    const std::string specs = std::string(QUILLON_CORPUS_DIR) + "/VBA-JSON - Specs.xlsm";
+    const bool real = std::filesystem::exists(specs);
+    const std::string document = real ? specs : writeWorkbook("Ledger.xls", 60);
+    window().openPaths({QString::fromStdString(document)});
+    window().projectTree()->setCurrentItem(
+        window().itemOf({document, "Modules", real ? "JsonConverter" : "Module1"}));
+    options::sharedOptions().PrintWhat = 3; // Current Component
+    QTest::mouseClick(button("Preview"), Qt::LeftButton);
+    ui::CodePreviewWindow* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = dynamic_cast<ui::CodePreviewWindow*>(top); shown && shown->isVisible())
+            preview = shown;
+    ASSERT_NE(preview, nullptr);
+    preview->resize(900, 700);
+    QTest::qWait(50);
+    keep(preview->grab().toImage(), "preview.png");
 }
 
 TEST_F(WindowPictures, aboutWindow) {
