@@ -17,9 +17,9 @@ std::string joined(const std::vector<std::string_view>& words, std::string_view 
     return out;
 }
 
-std::vector<const CommandSpec*> shownCommands() {
-    std::vector<const CommandSpec*> shown;
-    for (const CommandSpec& command : commands())
+std::vector<const CommandDefinition*> shownCommands() {
+    std::vector<const CommandDefinition*> shown;
+    for (const CommandDefinition& command : commands())
         if (!command.Hidden)
             shown.push_back(&command);
     return shown;
@@ -43,7 +43,7 @@ std::string roff(std::string_view text) {
     return out;
 }
 
-std::string manualOption(const OptionSpec& option) {
+std::string manualOption(const OptionDefinition& option) {
     std::string names;
     if (option.Short)
         names += "\\fB\\-" + std::string(1, option.Short) + "\\fR, ";
@@ -53,9 +53,9 @@ std::string manualOption(const OptionSpec& option) {
     return ".TP\n" + names + "\n" + roff(option.Help) + "\n";
 }
 
-std::string manualSynopsis(const CommandSpec& command) {
+std::string manualSynopsis(const CommandDefinition& command) {
     std::string out = ".B quillon " + roff(command.Name) + "\n";
-    for (const ArgumentSpec& argument : command.Arguments) {
+    for (const ArgumentDefinition& argument : command.Arguments) {
         std::string name = "\\fI" + roff(argument.Name) + "\\fR";
         if (argument.Repeats)
             name += "...";
@@ -127,11 +127,11 @@ std::string bashWords(Completion completion, const std::vector<std::string_view>
     return "COMPREPLY=()";
 }
 
-std::string bashCommand(const CommandSpec& command) {
+std::string bashCommand(const CommandDefinition& command) {
     std::string valueOptions;
     std::string allOptions = "-h --help";
     std::string valueCases;
-    for (const OptionSpec& option : command.Options) {
+    for (const OptionDefinition& option : command.Options) {
         std::string names = "--" + std::string(option.Long);
         if (option.Short)
             names = "-" + std::string(1, option.Short) + " " + names;
@@ -147,7 +147,7 @@ std::string bashCommand(const CommandSpec& command) {
     }
     std::string positional;
     for (std::size_t i = 0; i < command.Arguments.size(); ++i) {
-        const ArgumentSpec& argument = command.Arguments[i];
+        const ArgumentDefinition& argument = command.Arguments[i];
         const std::string index = argument.Repeats ? "*" : std::to_string(i);
         positional +=
             "        " + index + ") " + bashWords(argument.Complete, argument.Choices) + " ;;\n";
@@ -161,7 +161,7 @@ std::string bashCommand(const CommandSpec& command) {
 
 std::string bashScript() {
     std::vector<std::string_view> names;
-    for (const CommandSpec* command : shownCommands())
+    for (const CommandDefinition* command : shownCommands())
         names.push_back(command->Name);
     std::string out = R"(# bash completion for quillon
 # The number of arguments before the one being completed that are neither options nor their
@@ -196,7 +196,7 @@ _quillon() {
     fi
     case $command in
 )";
-    for (const CommandSpec* command : shownCommands())
+    for (const CommandDefinition* command : shownCommands())
         out += bashCommand(*command);
     out += "    esac\n}\ncomplete -o filenames -o bashdefault -F _quillon quillon\n";
     return out;
@@ -204,8 +204,8 @@ _quillon() {
 
 // ---- zsh ------------------------------------------------------------------------------------
 
-// Text inside a single-quoted _arguments spec: quotes closed and reopened, brackets and colons
-// escaped.
+// Text inside a single-quoted _arguments option description: quotes closed and reopened, brackets
+// and colons escaped.
 std::string zshText(std::string_view text) {
     std::string out;
     for (const char c : text) {
@@ -235,7 +235,7 @@ std::string zshAction(Completion completion, const std::vector<std::string_view>
     return " ";
 }
 
-std::string zshOption(const OptionSpec& option) {
+std::string zshOption(const OptionDefinition& option) {
     const std::string longName = "--" + std::string(option.Long);
     const std::string value = option.Value.empty() ? std::string()
                                                    : ":" + zshText(option.Value) + ":" +
@@ -255,7 +255,7 @@ std::string zshOption(const OptionSpec& option) {
 std::string zshScript() {
     std::string out = "#compdef quillon\n# zsh completion for quillon\n_quillon() {\n"
                       "    local -a commands\n    commands=(\n";
-    for (const CommandSpec* command : shownCommands())
+    for (const CommandDefinition* command : shownCommands())
         out += "        '" + std::string(command->Name) + ":" + zshText(command->Summary) + "'\n";
     out += "    )\n    if (( CURRENT == 2 )); then\n"
            "        _describe -t commands 'quillon command' commands\n"
@@ -264,13 +264,13 @@ std::string zshScript() {
            "        return\n    fi\n"
            "    local command=$words[2]\n    shift words\n    (( CURRENT-- ))\n"
            "    case $command in\n";
-    for (const CommandSpec* command : shownCommands()) {
+    for (const CommandDefinition* command : shownCommands()) {
         out += "    " + std::string(command->Name) + ")\n        _arguments -s -S \\\n";
-        for (const OptionSpec& option : command->Options)
+        for (const OptionDefinition& option : command->Options)
             out += "            " + zshOption(option) + " \\\n";
         out += "            '(- *)'{-h,--help}'[show the help]' \\\n";
         for (std::size_t i = 0; i < command->Arguments.size(); ++i) {
-            const ArgumentSpec& argument = command->Arguments[i];
+            const ArgumentDefinition& argument = command->Arguments[i];
             const std::string position = argument.Repeats ? "*" : std::to_string(i + 1);
             out += "            '" + position + (argument.Optional ? "::" : ":") +
                    zshText(argument.Name) + ":" + zshAction(argument.Complete, argument.Choices) +
@@ -316,13 +316,13 @@ std::string fishScript() {
                       "-d 'show the help'\n"
                       "complete -c quillon -n __fish_use_subcommand -s V -l version "
                       "-d 'show the version'\n";
-    for (const CommandSpec* command : shownCommands()) {
+    for (const CommandDefinition* command : shownCommands()) {
         const std::string name(command->Name);
         out += "complete -c quillon -n __fish_use_subcommand -a " + name + " -d " +
                fishText(command->Summary) + "\n";
         const std::string when = " -n '__fish_seen_subcommand_from " + name + "'";
         out += "complete -c quillon" + when + " -s h -l help -d 'show the help'\n";
-        for (const OptionSpec& option : command->Options) {
+        for (const OptionDefinition& option : command->Options) {
             out += "complete -c quillon" + when;
             if (option.Short)
                 out += " -s " + std::string(1, option.Short);
@@ -331,7 +331,7 @@ std::string fishScript() {
                 out += fishValues(option.Complete, option.Choices);
             out += " -d " + fishText(option.Help) + "\n";
         }
-        for (const ArgumentSpec& argument : command->Arguments) {
+        for (const ArgumentDefinition& argument : command->Arguments) {
             if (argument.Complete == Completion::File)
                 out += "complete -c quillon" + when + " -F\n";
             else if (argument.Complete == Completion::Choices)
@@ -362,10 +362,10 @@ std::string manualPage() {
                       "message\\fR; a progress line shows on a terminal while a job takes "
                       "longer than a second.\n"
                       ".SH COMMANDS\n";
-    for (const CommandSpec* command : shownCommands()) {
+    for (const CommandDefinition* command : shownCommands()) {
         out += ".SS \"" + roff(command->Name) + "\"\n" + manualSynopsis(*command) + ".PP\n" +
                roff(command->Description) + "\n";
-        for (const OptionSpec& option : command->Options)
+        for (const OptionDefinition& option : command->Options)
             out += manualOption(option);
     }
     out += ".SH OPTIONS\n.TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nShow the help of the program, "

@@ -80,7 +80,7 @@ int runIndent(const ParsedCommand& command) {
     IndentArguments arguments;
     const std::string problem = readArguments(command, arguments);
     if (!problem.empty())
-        return badArguments(problem, command.spec().Name);
+        return badArguments(problem, command.definition().Name);
     std::string text;
     if (!readInput(arguments.File, text))
         return ExitFailed;

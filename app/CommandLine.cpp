@@ -15,7 +15,7 @@ QString text(std::string_view view) {
     return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
 }
 
-QCommandLineOption toQtOption(const OptionSpec& option) {
+QCommandLineOption toQtOption(const OptionDefinition& option) {
     QStringList names;
     if (option.Short != 0)
         names << QString(QChar(option.Short));
@@ -33,9 +33,9 @@ std::string errorOf(const QCommandLineParser& parser) {
     return message;
 }
 
-std::string usageOf(const CommandSpec& command) {
+std::string usageOf(const CommandDefinition& command) {
     std::string usage = "quillon " + std::string(command.Name);
-    for (const ArgumentSpec& argument : command.Arguments) {
+    for (const ArgumentDefinition& argument : command.Arguments) {
         std::string name(argument.Name);
         if (argument.Repeats)
             name += "...";
@@ -69,7 +69,7 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
     return out;
 }
 
-std::string optionNames(const OptionSpec& option) {
+std::string optionNames(const OptionDefinition& option) {
     std::string names = option.Short ? std::string("-") + option.Short + ", " : "    ";
     names += "--" + std::string(option.Long);
     if (!option.Value.empty())
@@ -108,13 +108,13 @@ const std::vector<std::string>& ParsedCommand::values(std::string_view option) c
     return found == m_values.end() ? none : found->second;
 }
 
-std::optional<ParsedCommand> ParsedCommand::parse(const CommandSpec& spec,
+std::optional<ParsedCommand> ParsedCommand::parse(const CommandDefinition& definition,
                                                   const std::vector<std::string>& args,
                                                   std::string& error) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    for (const OptionSpec& option : spec.Options)
+    for (const OptionDefinition& option : definition.Options)
         parser.addOption(toQtOption(option));
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
     QStringList arguments{"quillon"};
@@ -125,10 +125,10 @@ std::optional<ParsedCommand> ParsedCommand::parse(const CommandSpec& spec,
         return std::nullopt;
     }
     ParsedCommand parsed;
-    parsed.m_spec = &spec;
+    parsed.m_definition = &definition;
     if (parser.isSet("help"))
         parsed.m_values["help"];
-    for (const OptionSpec& option : spec.Options) {
+    for (const OptionDefinition& option : definition.Options) {
         const QString name = text(option.Long);
         if (!parser.isSet(name))
             continue;
@@ -140,10 +140,11 @@ std::optional<ParsedCommand> ParsedCommand::parse(const CommandSpec& spec,
     }
     for (const QString& positional : parser.positionalArguments())
         parsed.m_positional.push_back(positional.toStdString());
-    const bool repeats = std::any_of(spec.Arguments.begin(), spec.Arguments.end(),
-                                     [](const ArgumentSpec& a) { return a.Repeats; });
-    if (!parsed.has("help") && !repeats && parsed.m_positional.size() > spec.Arguments.size()) {
-        error = "unexpected argument '" + parsed.m_positional[spec.Arguments.size()] + "'";
+    const bool repeats = std::any_of(definition.Arguments.begin(), definition.Arguments.end(),
+                                     [](const ArgumentDefinition& a) { return a.Repeats; });
+    if (!parsed.has("help") && !repeats &&
+        parsed.m_positional.size() > definition.Arguments.size()) {
+        error = "unexpected argument '" + parsed.m_positional[definition.Arguments.size()] + "'";
         return std::nullopt;
     }
     return parsed;
@@ -153,7 +154,7 @@ std::string programHelp() {
     std::string out = std::string(platform::ApplicationCaption) +
                       " - prints, previews and exports VBA source code as beautiful pages.\n\n"
                       "Usage: quillon COMMAND [ARGUMENTS] [OPTIONS]\n\nCommands:\n";
-    for (const CommandSpec& command : commands())
+    for (const CommandDefinition& command : commands())
         if (!command.Hidden)
             out += optionLine(std::string(command.Name), command.Summary, CommandColumn);
     out += "\nOptions:\n";
@@ -164,10 +165,10 @@ std::string programHelp() {
     return out;
 }
 
-std::string commandHelp(const CommandSpec& command) {
+std::string commandHelp(const CommandDefinition& command) {
     std::string out = "Usage: " + usageOf(command) + "\n\n" +
                       wrapped(command.Description, 0, HelpWidth) + "\n\nOptions:\n";
-    for (const OptionSpec& option : command.Options)
+    for (const OptionDefinition& option : command.Options)
         out += optionLine(optionNames(option), option.Help);
     out += optionLine("-h, --help", "show this text");
     return out;

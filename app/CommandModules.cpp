@@ -125,7 +125,8 @@ bool readCodePageOption(const ParsedCommand& command, host::providers::LoadOptio
         return true;
     const auto page = parseNumber(command.value("codepage"), 1, 65535);
     if (!page) {
-        badArguments("--codepage wants a code page number, such as 1252", command.spec().Name);
+        badArguments("--codepage wants a code page number, such as 1252",
+                     command.definition().Name);
         return false;
     }
     options.CodePage = static_cast<int>(*page);
@@ -139,7 +140,7 @@ int runModules(const ParsedCommand& command) {
     if (!readCodePageOption(command, options))
         return ExitBadArguments;
     if (files.empty())
-        return badArguments("no document given", command.spec().Name);
+        return badArguments("no document given", command.definition().Name);
     const host::providers::LoadedHost loaded = host::providers::loadDocuments(files, options);
     const auto projects = loaded.VBE->VBProjects();
     if (!tsv && projects->Count() > 0)

@@ -354,7 +354,7 @@ int runOptions(const ParsedCommand& command) {
         return setOption(args[1], args[2]);
     if (action == "reset" && args.size() == 1)
         return resetOptions();
-    return badArguments("give list, get NAME, set NAME VALUE or reset", command.spec().Name);
+    return badArguments("give list, get NAME, set NAME VALUE or reset", command.definition().Name);
 }
 
 } // namespace quillon::app

@@ -7,7 +7,7 @@ int runPrint(const ParsedCommand& command) {
     JobRequest request;
     std::string error;
     if (!parseJobArguments(command, JobMode::Print, request, error))
-        return badArguments(error, command.spec().Name);
+        return badArguments(error, command.definition().Name);
     return runJobCommand(request, JobMode::Print);
 }
 

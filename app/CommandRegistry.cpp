@@ -80,7 +80,7 @@ int runRegistry(const ParsedCommand& command) {
         return exportRegistry(std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() == 2 && args[0] == "import")
         return importRegistry(args[1]);
-    return badArguments("give export [HIVE] [KEY] or import FILE", command.spec().Name);
+    return badArguments("give export [HIVE] [KEY] or import FILE", command.definition().Name);
 }
 
 } // namespace quillon::app

@@ -108,7 +108,7 @@ selection::CustomSelectionForm* hostWindow(const host::providers::LoadedHost& lo
 
 int runLoadedSelection(const ParsedCommand& command, const host::providers::LoadedHost& loaded,
                        bool save, const std::vector<std::string>& keys) {
-    const std::string_view name = command.spec().Name;
+    const std::string_view name = command.definition().Name;
     selection::CustomSelectionForm* window = hostWindow(loaded, name);
     if (!window)
         return loaded.Access ? ExitBadArguments : ExitFailed;
@@ -143,7 +143,7 @@ bool restoreSelectionFile(selection::CustomSelectionForm& window, const std::str
 }
 
 int runSelection(const ParsedCommand& command) {
-    const std::string_view name = command.spec().Name;
+    const std::string_view name = command.definition().Name;
     const std::vector<std::string>& positional = command.positional();
     host::providers::LoadOptions options;
     if (!readCodePageOption(command, options))

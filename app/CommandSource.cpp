@@ -53,7 +53,7 @@ int runSource(const ParsedCommand& command) {
         return ExitBadArguments;
     if (positional.size() != 2)
         return badArguments("give one document or folder and one component name",
-                            command.spec().Name);
+                            command.definition().Name);
     const auto& path = positional[0];
     const auto& name = positional[1];
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({path}, options);

@@ -20,15 +20,15 @@ int runSelection(const ParsedCommand& command);
 
 namespace {
 
-const OptionSpec CodePage{"codepage", 0, "N",
-                          "read exported modules without a byte-order mark in code page N "
-                          "(such as 1251) when they are not UTF-8; 1252 by default"};
+const OptionDefinition CodePage{"codepage", 0, "N",
+                                "read exported modules without a byte-order mark in code page N "
+                                "(such as 1251) when they are not UTF-8; 1252 by default"};
 
-const ArgumentSpec Documents{"FILE|FOLDER", Completion::File, {}, true};
+const ArgumentDefinition Documents{"FILE|FOLDER", Completion::File, {}, true};
 
 // What every job command (export, preview, print) offers besides its own options.
-std::vector<OptionSpec> withJobOptions(std::vector<OptionSpec> own) {
-    const std::vector<OptionSpec> shared = {
+std::vector<OptionDefinition> withJobOptions(std::vector<OptionDefinition> own) {
+    const std::vector<OptionDefinition> shared = {
         {"what",
          0,
          "WHAT",
@@ -75,8 +75,8 @@ std::vector<OptionSpec> withJobOptions(std::vector<OptionSpec> own) {
 
 } // namespace
 
-const std::vector<CommandSpec>& commands() {
-    static const std::vector<CommandSpec> list = {
+const std::vector<CommandDefinition>& commands() {
+    static const std::vector<CommandDefinition> list = {
         {"export",
          "export the code as a PDF, RTF or HTML document",
          "Lays out the code of the documents and folders of exported modules given, each a "
@@ -232,8 +232,8 @@ const std::vector<CommandSpec>& commands() {
     return list;
 }
 
-const CommandSpec* findCommand(std::string_view name) {
-    for (const CommandSpec& command : commands())
+const CommandDefinition* findCommand(std::string_view name) {
+    for (const CommandDefinition& command : commands())
         if (command.Name == name)
             return &command;
     return nullptr;
@@ -260,7 +260,7 @@ int runCompletion(const ParsedCommand& command) {
     const std::string shell = command.positional().empty() ? "" : command.positional().front();
     const std::string script = completionScript(shell);
     if (script.empty() || command.positional().size() != 1)
-        return badArguments("give one shell: bash, zsh or fish", command.spec().Name);
+        return badArguments("give one shell: bash, zsh or fish", command.definition().Name);
     std::cout << script << std::flush;
     return std::cout ? ExitOk : ExitFailed;
 }

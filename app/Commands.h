@@ -22,7 +22,7 @@ inline constexpr int ExitBadArguments = 2;
 // What a shell offers when completing a value.
 enum class Completion { None, File, Folder, Choices, Printer };
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view Long; // without the dashes
     char Short = 0;        // 0 for none
     // The value's placeholder in help texts; empty for a flag.
@@ -34,7 +34,7 @@ struct OptionSpec {
     bool Repeats = false;
 };
 
-struct ArgumentSpec {
+struct ArgumentDefinition {
     std::string_view Name;
     Completion Complete = Completion::None;
     std::vector<std::string_view> Choices = {};
@@ -44,12 +44,12 @@ struct ArgumentSpec {
 
 class ParsedCommand;
 
-struct CommandSpec {
+struct CommandDefinition {
     std::string_view Name;
     std::string_view Summary = {};     // one line, for the list of commands
     std::string_view Description = {}; // a paragraph for the command's help and the manual
-    std::vector<ArgumentSpec> Arguments = {};
-    std::vector<OptionSpec> Options = {};
+    std::vector<ArgumentDefinition> Arguments = {};
+    std::vector<OptionDefinition> Options = {};
     QtNeeds Needs = QtNeeds::None;
     int (*Run)(const ParsedCommand& command) = nullptr;
     // Left out of the help and the completions (the manual page's own generator).
@@ -57,14 +57,14 @@ struct CommandSpec {
 };
 
 // Every command, in the order the help lists them.
-const std::vector<CommandSpec>& commands();
-const CommandSpec* findCommand(std::string_view name);
+const std::vector<CommandDefinition>& commands();
+const CommandDefinition* findCommand(std::string_view name);
 
 // A command line read against a command's table: the options by their long names, in the order
 // given, and the other arguments.
 class ParsedCommand {
 public:
-    const CommandSpec& spec() const { return *m_spec; }
+    const CommandDefinition& definition() const { return *m_definition; }
     bool has(std::string_view option) const;
     // The last value given; empty when the option is absent.
     std::string value(std::string_view option) const;
@@ -72,11 +72,12 @@ public:
     const std::vector<std::string>& positional() const { return m_positional; }
 
     // Reads args (after the command's name); nothing and error set when they do not parse.
-    static std::optional<ParsedCommand>
-    parse(const CommandSpec& spec, const std::vector<std::string>& args, std::string& error);
+    static std::optional<ParsedCommand> parse(const CommandDefinition& definition,
+                                              const std::vector<std::string>& args,
+                                              std::string& error);
 
 private:
-    const CommandSpec* m_spec = nullptr;
+    const CommandDefinition* m_definition = nullptr;
     std::map<std::string, std::vector<std::string>, std::less<>> m_values;
     std::vector<std::string> m_positional;
 };
@@ -90,7 +91,7 @@ std::optional<long> parseNumber(std::string_view text, long low, long high);
 
 // The help texts, the manual page and the completion scripts made from the table.
 std::string programHelp();
-std::string commandHelp(const CommandSpec& command);
+std::string commandHelp(const CommandDefinition& command);
 std::string manualPage();
 // bash, zsh or fish; empty for another shell.
 std::string completionScript(std::string_view shell);

@@ -44,11 +44,12 @@ int main(int argc, char** argv) {
         return app::ExitOk;
     }
     if (first == "--help" || first == "-h" || first == "help") {
-        const app::CommandSpec* command = args.size() > 1 ? app::findCommand(args[1]) : nullptr;
+        const app::CommandDefinition* command =
+            args.size() > 1 ? app::findCommand(args[1]) : nullptr;
         std::cout << (command ? app::commandHelp(*command) : app::programHelp());
         return app::ExitOk;
     }
-    const app::CommandSpec* command = app::findCommand(first);
+    const app::CommandDefinition* command = app::findCommand(first);
     if (!command)
         return app::badArguments("unknown command '" + first + "'");
     std::string error;
