@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/JobCommandLine.h"
 #include "app/Startup.h"
 #include "options/basRegistry.h"
 #include "platform/LargeBuffer.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         return app::ExitOk;
     }
     platform::prepareHeapForLargeWork();
+    app::startReadingDocuments(*parsed);
     int qtArgc = 1;
     auto qt = startQt(command->Needs, qtArgc, argv);
     app::installServices(command->Needs);
