@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <unistd.h>
 
@@ -497,60 +496,6 @@ std::optional<int> paperCode(std::string_view text) {
     return surface::paperCodeOfName(text);
 }
 
-namespace {
-
-// The documents startReadingDocuments is reading, and for what.
-struct DocumentsReadAhead {
-    std::vector<std::string> Files;
-    host::providers::LoadOptions Load;
-    std::future<host::providers::LoadedHost> Loaded;
-};
-
-DocumentsReadAhead& documentsReadAhead() {
-    static DocumentsReadAhead ahead;
-    return ahead;
-}
-
-std::optional<JobMode> jobModeOf(std::string_view command) {
-    for (const JobMode mode : {JobMode::Export, JobMode::Print, JobMode::Preview})
-        if (commandName(mode) == command)
-            return mode;
-    return std::nullopt;
-}
-
-// What startReadingDocuments read when it read these documents the same way; else they are
-// read now.
-host::providers::LoadedHost takeDocuments(const JobRequest& request) {
-    DocumentsReadAhead& ahead = documentsReadAhead();
-    if (ahead.Loaded.valid() && ahead.Files == request.Files &&
-        ahead.Load.CodePage == request.Load.CodePage &&
-        ahead.Load.FolderKind == request.Load.FolderKind)
-        return ahead.Loaded.get();
-    return loadDocuments(request.Files, request.Load);
-}
-
-} // namespace
-
-void startReadingDocuments(const ParsedCommand& command) {
-    const std::optional<JobMode> mode = jobModeOf(command.definition().Name);
-    JobRequest request;
-    std::string error;
-    if (!mode || !parseJobArguments(command, *mode, request, error))
-        return;
-    DocumentsReadAhead& ahead = documentsReadAhead();
-    if (ahead.Loaded.valid())
-        return;
-    ahead.Files = request.Files;
-    ahead.Load = request.Load;
-    try {
-        ahead.Loaded = std::async(std::launch::async, [files = request.Files, load = request.Load] {
-            return loadDocuments(files, load);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: runJobCommand reads them itself.
-    }
-}
-
 // A batch goes on without what could not be read; the exit code still says that it failed.
 int withLoadFailures(int exitCode, const host::providers::LoadedHost& loaded) {
     if (exitCode == ExitOk && !loaded.Errors.empty())
@@ -573,7 +518,7 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
         else
             std::cerr << line << std::endl;
     };
-    const host::providers::LoadedHost loaded = takeDocuments(request);
+    const host::providers::LoadedHost loaded = loadDocuments(request.Files, request.Load);
     if (!request.Quiet)
         for (const auto& warning : loaded.Warnings)
             say("quillon: warning: " + warning.Message);

@@ -56,12 +56,6 @@ bool parseJobArguments(const ParsedCommand& command, JobMode mode, JobRequest& r
                        std::string& error);
 // The Windows paper code of a paper name (A4, letter, ...) or of a code written as a number.
 std::optional<int> paperCode(std::string_view text);
-// Starts reading the documents of a job command (export, print, preview) on a thread of its own,
-// so that they are read while Qt and the services start; runJobCommand takes what it read when it
-// asks for the same documents. Does nothing for another command or for arguments that do not
-// parse. Call before Qt starts, at most once.
-void startReadingDocuments(const ParsedCommand& command);
-
 // Loads the documents, starts the host, runs the job and reports; the exit code.
 int runJobCommand(const JobRequest& request, JobMode mode);
 

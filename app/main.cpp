@@ -1,5 +1,4 @@
 #include "app/Commands.h"
-#include "app/JobCommandLine.h"
 #include "app/Startup.h"
 #include "options/basRegistry.h"
 #include "options/registry/Registry.h"
@@ -80,7 +79,6 @@ int main(int argc, char** argv) {
         return app::ExitOk;
     }
     platform::prepareHeapForLargeWork();
-    app::startReadingDocuments(*parsed);
     int qtArgc = 1;
     auto qt = startQt(command->Needs, qtArgc, argv);
     app::installServices(command->Needs);
