@@ -23,8 +23,8 @@ namespace {
 
 // libcups, and what it brings along (TLS, Kerberos, service discovery: about twenty libraries),
 // is opened on the first question to the printing system, or ahead of it on a thread of its own,
-// rather than before the program starts: loading it cost every run about 10 ms on its critical
-// path, and a command that asks no printer nothing at all.
+// rather than by the loader before main: that cost every run about 10 ms of start-up, and a
+// command that asks no printer now pays nothing for it.
 constexpr const char* CupsLibraryName = "libcups.so.2";
 
 struct CupsFunctions {
