@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -169,6 +170,30 @@ TEST_F(AccessFolderWindow, exportThroughTheDialogWritesTheProjectAsPdf) {
         EXPECT_TRUE(text.contains(QLatin1String(module))) << module;
     EXPECT_TRUE(text.contains(QLatin1String("Procedure Index")));
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(AccessFolderWindow, theToolbarOpensTheOptionsAndTheAccessSelectionWindow) {
+    openApp();
+    QTest::mouseClick(floating()->button("cmdOptions"), Qt::LeftButton);
+    EXPECT_NE(shownWindow("frmOptions"), nullptr);
+
+    choose("Custom Selection");
+    QWidget* selection = shownWindow("frmAccessCustomSelection");
+    ASSERT_NE(selection, nullptr);
+    auto* tree = selection->findChild<QTreeView*>(QStringLiteral("trwCustomSelection"));
+    ASSERT_NE(tree, nullptr);
+    const QModelIndex root = tree->model()->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "Components");
+    std::vector<std::string> folders;
+    for (int row = 0; row < tree->model()->rowCount(root); ++row)
+        folders.push_back(tree->model()->index(row, 0, root).data().toString().toStdString());
+    EXPECT_THAT(folders, ::testing::UnorderedElementsAre("Class Modules", "Modules"));
+
+    // Its own Preview runs the Access job, which wants a node ticked first.
+    QTest::mouseClick(selection->findChild<QToolButton*>(QStringLiteral("cmdPreview")),
+                      Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr("There are no nodes selected to process."));
 }
 
 TEST_F(AccessFolderWindow, whileAJobRunsTheToolbarRefusesWithAWarning) {
