@@ -230,7 +230,7 @@ int CodeBrowser::open(const std::vector<std::string>& paths) {
             warnings.insert(warnings.end(), loaded.Warnings.begin(), loaded.Warnings.end());
             if (loaded.Access) {
                 const std::string before = accessFolder();
-                openAccess(key, std::move(loaded));
+                openAccess(key, loaded);
                 if (!before.empty())
                     replaced = before;
             } else if (loaded.Project) {
@@ -402,7 +402,7 @@ void CodeBrowser::forget(std::vector<OpenDocument>::iterator document) {
     m_pendingReloads.erase(key);
 }
 
-void CodeBrowser::openAccess(const std::string& path, Loaded loaded) {
+void CodeBrowser::openAccess(const std::string& path, const Loaded& loaded) {
     const auto open = std::find_if(m_documents.begin(), m_documents.end(),
                                    [](const OpenDocument& document) { return document.Access; });
     if (open != m_documents.end()) {

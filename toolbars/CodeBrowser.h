@@ -190,7 +190,7 @@ private:
     std::shared_ptr<host::model::ModuleCode> moduleCode(const TreeRef& ref) const;
     ProjectTreeNode treeOf(const OpenDocument& document) const;
     // Opens the Access folder read, in place of the one open; the Access host starts.
-    void openAccess(const std::string& path, Loaded loaded);
+    void openAccess(const std::string& path, const Loaded& loaded);
     // Forgets an open document: its project leaves the editor, or the Access host ends.
     void forget(std::vector<OpenDocument>::iterator document);
     bool reloadAccess(OpenDocument& open, Loaded loaded);
