@@ -18,6 +18,7 @@
 #include "toolbars/frmToolbar.h"
 #include "ui/JobWindows.h"
 #include "ui/Pictures.h"
+#include "ui/TerminationSignals.h"
 #include "ui/Views.h"
 
 #include <QApplication>
@@ -102,6 +103,9 @@ int runWindows(const Arguments& arguments) {
         if (!arguments.Paths.empty())
             browser.open(arguments.Paths);
         result = QApplication::exec();
+        // Ended by a signal rather than by closing the browser: it still has its placement to
+        // store.
+        browser.unload();
         // Releasing the entry class unloads every window and saves the bar's placement.
     }
     // The preview window and the dialogs live for the process; their widgets go before the
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
     // The preview, progress and message windows on screen, and the event pump that lets their
     // clicks through while a job runs.
     ui::installJobWindows();
+    ui::quitOnTerminationSignals();
     ui::installViews();
     toolbars::connectSelectionWindow();
     const int result = runWindows(arguments);
