@@ -146,11 +146,16 @@ TEST_F(AccessFolderWindow, previewPrintsTheModuleChosenInTheTree) {
 }
 
 TEST_F(AccessFolderWindow, exportThroughTheDialogWritesTheProjectAsPdf) {
+    const std::string book = writeWorkbook("Ledger.xls");
     openApp();
+    window().openPaths({QString::fromStdString(book)});
     choose("Current Project");
     QTest::mouseClick(floating()->button("cmdExport"), Qt::LeftButton);
     QWidget* dialog = shownWindow("frmExport");
     ASSERT_NE(dialog, nullptr);
+    // A preview of the workbook from the command bar meanwhile leaves the dialog Access's.
+    QTest::mouseClick(button("Preview"), Qt::LeftButton);
+    EXPECT_EQ(host::runState().HostKind, host::HostKind::VBE);
     QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("optExportFormat(99)")),
                       Qt::LeftButton, {}, QPoint(8, 8));
     const std::string pdf = (folder.path() / "big_rivers_app.pdf").string();
@@ -168,6 +173,7 @@ TEST_F(AccessFolderWindow, exportThroughTheDialogWritesTheProjectAsPdf) {
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char* module : {"App_Settings", "mod_App_Enum", "Form_AppReleases"})
         EXPECT_TRUE(text.contains(QLatin1String(module))) << module;
+    EXPECT_FALSE(text.contains(QLatin1String("Module1")));
     EXPECT_TRUE(text.contains(QLatin1String("Procedure Index")));
     EXPECT_TRUE(messages().empty());
 }
