@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -187,9 +188,15 @@ constexpr std::size_t PackedBytes = 64 * 1024;
 
 } // namespace
 
-PdfOutput::PdfOutput(std::string path)
+PdfOutput::PdfOutput(std::string path, DeflateWorkers* workers)
     : m_path(std::move(path))
-    , m_entries(1) {}
+    , m_entries(1)
+    , m_workers(workers) {
+    // A long listing's index makes a link object for every page number it lists: room for tens
+    // of thousands of objects up front spares copying the table as it grows. Untouched room
+    // costs address space only.
+    m_entries.reserve(std::size_t{1} << 16);
+}
 
 PdfOutput::~PdfOutput() {
     discard();
@@ -225,7 +232,7 @@ int PdfOutput::reserve() {
 
 void PdfOutput::beginObject(int number) {
     m_entries.at(static_cast<std::size_t>(number)) =
-        Entry{Placed::InFile, m_offset + m_buffer.size(), 0};
+        Entry{m_offset + m_buffer.size(), 0, Placed::InFile};
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
     m_buffer.append(buffer, end);
@@ -276,7 +283,7 @@ void PdfOutput::writeStream(int number, std::string_view entries, std::string_vi
 // annotations and page dictionaries repeat themselves, and take a tenth of the room so.
 void PdfOutput::writeObject(int number, std::string_view text) {
     m_entries.at(static_cast<std::size_t>(number)) =
-        Entry{Placed::Packed, 0, static_cast<std::uint32_t>(m_packed.size())};
+        Entry{0, static_cast<std::uint32_t>(m_packed.size()), Placed::Packed};
     m_packed.emplace_back(number, m_packedText.size());
     m_packedText.append(text);
     m_packedText += '\n';
@@ -302,9 +309,31 @@ void PdfOutput::writePacked() {
     entries += "/First ";
     pdf::appendNumber(entries, static_cast<double>(index.size()));
     entries += "/Filter/FlateDecode";
-    writeStream(container, entries, DeflateWorkers::deflate(index + m_packedText));
+    auto bytes = std::make_shared<std::string>();
+    bytes->reserve(index.size() + m_packedText.size());
+    *bytes += index;
+    *bytes += m_packedText;
     m_packed.clear();
     m_packedText.clear();
+    if (!m_workers) {
+        writeStream(container, entries, DeflateWorkers::deflate(*bytes));
+        return;
+    }
+    // A page of the index holds hundreds of links: compressed here, their object streams would
+    // cost the writer more than the page's contents.
+    writeCompressed(false);
+    m_compressing.push_back(PackedStream{
+        container, std::move(entries), m_workers->compress([bytes] { return std::move(*bytes); })});
+}
+
+void PdfOutput::writeCompressed(bool all) {
+    while (!m_compressing.empty()) {
+        PackedStream& front = m_compressing.front();
+        if (!all && front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        writeStream(front.Number, front.Entries, front.Stream.get());
+        m_compressing.pop_front();
+    }
 }
 
 // The cross-reference stream: for each object its kind (1 in the file, 2 in an object stream),
@@ -312,14 +341,18 @@ void PdfOutput::writePacked() {
 bool PdfOutput::commit(int catalog, int info) {
     if (!m_open || failed())
         return false;
-    // Every number reserved names an object, even one that was never needed.
-    for (std::size_t i = 1; i < m_entries.size(); ++i)
+    // Every number reserved names an object, even one that was never needed; object streams
+    // still being compressed hold numbers of their own, and so do those made by this loop.
+    writeCompressed(true);
+    const std::size_t reserved = m_entries.size();
+    for (std::size_t i = 1; i < reserved; ++i)
         if (m_entries[i].Where == Placed::Nowhere)
             writeObject(static_cast<int>(i), "null");
     writePacked();
+    writeCompressed(true);
     const int self = reserve();
     const std::uint64_t start = m_offset + m_buffer.size();
-    m_entries[static_cast<std::size_t>(self)] = Entry{Placed::InFile, start, 0};
+    m_entries[static_cast<std::size_t>(self)] = Entry{start, 0, Placed::InFile};
     int offsetBytes = 1;
     while (offsetBytes < 8 && (start >> (8 * offsetBytes)) != 0)
         ++offsetBytes;
@@ -359,6 +392,7 @@ bool PdfOutput::commit(int catalog, int info) {
 }
 
 void PdfOutput::discard() {
+    m_compressing.clear();
     m_file.discard();
     m_open = false;
 }

@@ -3,6 +3,8 @@
 #include "platform/OutputFile.h"
 
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace quillon::surface {
+
+class DeflateWorkers;
 
 // Writing PDF syntax into a byte string.
 namespace pdf {
@@ -40,10 +44,11 @@ void appendReference(std::string& out, int object);
 // packed into compressed object streams. The bytes reach the target through the program's one
 // output rule (platform::OutputFile): beside it, replacing it only when commit succeeds; a device
 // or FIFO is written to directly. After a failed write the output takes nothing more, and
-// error() says what failed.
+// error() says what failed. Given workers, object streams are compressed on them and written
+// once ready: the workers must outlive the output.
 class PdfOutput {
 public:
-    explicit PdfOutput(std::string path);
+    explicit PdfOutput(std::string path, DeflateWorkers* workers = nullptr);
     ~PdfOutput();
     PdfOutput(const PdfOutput&) = delete;
     PdfOutput& operator=(const PdfOutput&) = delete;
@@ -68,15 +73,24 @@ public:
 private:
     enum class Placed : std::uint8_t { Nowhere, InFile, Packed };
     struct Entry {
-        Placed Where = Placed::Nowhere;
         std::uint64_t Offset = 0; // in the file, or the number of the object stream
         std::uint32_t Index = 0;  // in the object stream
+        Placed Where = Placed::Nowhere;
+    };
+    // An object stream being compressed.
+    struct PackedStream {
+        int Number = 0;
+        std::string Entries;
+        std::future<std::string> Stream;
     };
 
     void beginObject(int number);
     void endObject();
     void write(std::string_view bytes);
     void writePacked();
+    // Writes the compressed object streams that are ready, in the order they were made; all of
+    // them, waiting as needed, when `all`.
+    void writeCompressed(bool all);
     void fail(const std::string& path, const std::string& reason);
     void failOutput();
     void flush();
@@ -89,6 +103,8 @@ private:
     std::vector<Entry> m_entries;                      // by object number
     std::vector<std::pair<int, std::size_t>> m_packed; // number, offset in m_packedText
     std::string m_packedText;
+    DeflateWorkers* m_workers = nullptr;
+    std::deque<PackedStream> m_compressing;
     std::string m_error;
 };
 

@@ -75,7 +75,7 @@ class PdfWriter::Impl {
 public:
     explicit Impl(std::string path)
         : m_path(std::move(path))
-        , m_output(m_path)
+        , m_output(m_path, &m_workers)
         , m_fonts(m_output) {}
 
     bool begin() {
@@ -185,12 +185,19 @@ private:
                 const int object = m_output.reserve();
                 const LinkRecord record{object, link, scale, page.height() * scale};
                 // Links to pages written by now (the contents and the index lead back) are
-                // written with their page; the others once every place is known.
+                // written with their page; the others once every place is known. A page of
+                // the index holds hundreds: each is made in one buffer and packed at once.
                 if (link.Target == PageLink::NoDestination && link.Page >= 1 &&
-                    static_cast<std::size_t>(link.Page) <= m_pages.size())
-                    queue(object, annotation(record, explicitDestination(link.Page, link.Top)), {});
-                else
+                    static_cast<std::size_t>(link.Page) <= m_pages.size()) {
+                    m_annotation.clear();
+                    beginAnnotation(m_annotation, record);
+                    m_annotation += "/Dest";
+                    appendExplicitDestination(m_annotation, link.Page, link.Top);
+                    m_annotation += ">>";
+                    m_output.writeObject(object, m_annotation);
+                } else {
                     m_links.push_back(record);
+                }
                 appendReference(text, object);
                 text += ' ';
             }
@@ -298,15 +305,20 @@ private:
 
     // [page /XYZ left top null]: the page scrolled to the place, at the reader's zoom. Pages
     // are written in order from the first.
-    std::optional<std::string> explicitDestination(int page, float top) {
+    void appendExplicitDestination(std::string& out, int page, float top) const {
+        const PageRecord& record = m_pages[static_cast<std::size_t>(page - 1)];
+        out += '[';
+        appendReference(out, record.Object);
+        out += "/XYZ 0 ";
+        appendNumber(out, record.Height - top * record.Scale);
+        out += " null]";
+    }
+
+    std::optional<std::string> explicitDestination(int page, float top) const {
         if (page < 1 || static_cast<std::size_t>(page) > m_pages.size())
             return std::nullopt;
-        const PageRecord& record = m_pages[static_cast<std::size_t>(page - 1)];
-        std::string text = "[";
-        appendReference(text, record.Object);
-        text += "/XYZ 0 ";
-        appendNumber(text, record.Height - top * record.Scale);
-        text += " null]";
+        std::string text;
+        appendExplicitDestination(text, page, top);
         return text;
     }
 
@@ -318,12 +330,10 @@ private:
                                     : std::nullopt;
     }
 
-    // A link annotation: its area in the sheet's points, and where it leads (nowhere when its
-    // place never came).
-    static std::string annotation(const LinkRecord& record,
-                                  const std::optional<std::string>& destination) {
+    // A link annotation's dictionary up to where it leads: its area in the sheet's points.
+    static void beginAnnotation(std::string& text, const LinkRecord& record) {
         const PageLink& link = record.Link;
-        std::string text = "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
+        text += "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
         appendNumber(text, link.X * record.Scale);
         text += ' ';
         appendNumber(text, record.Height - (link.Y + link.Height) * record.Scale);
@@ -332,6 +342,13 @@ private:
         text += ' ';
         appendNumber(text, record.Height - link.Y * record.Scale);
         text += ']';
+    }
+
+    // A link annotation, and where it leads (nowhere when its place never came).
+    static std::string annotation(const LinkRecord& record,
+                                  const std::optional<std::string>& destination) {
+        std::string text;
+        beginAnnotation(text, record);
         if (destination)
             text += "/Dest" + *destination;
         text += ">>";
@@ -450,8 +467,9 @@ private:
     }
 
     std::string m_path;
-    PdfOutput m_output;
+    // Before the output, which hands its object streams to them.
     DeflateWorkers m_workers;
+    PdfOutput m_output;
     PdfFonts m_fonts;
     std::optional<PdfContent> m_content;
     std::deque<Pending> m_pending;
@@ -461,6 +479,7 @@ private:
     std::map<std::uint32_t, int> m_images;
     std::vector<LinkRecord> m_links;
     std::size_t m_lastContentSize = 0;
+    std::string m_annotation; // the one being made
     std::string m_error;
 };
 
