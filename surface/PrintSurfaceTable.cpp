@@ -103,19 +103,79 @@ std::vector<TableColumn> parseTableFormats(std::string_view formats, char column
     return columns;
 }
 
+namespace {
+
+// Whether every glyph of the text comes straight from the face's table with an advance of its
+// own: then the width of each prefix is the sum textWidth makes of it, and one pass over a line
+// finds where it breaks.
+bool measuresGlyphByGlyph(const FontMetrics& font, std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const FontFace::Glyph& g = byte < 0x80 ? font.Face->glyph(text[pos++])
+                                               : font.Face->glyph(nextCodePoint(text, pos));
+        if (!g.Direct || g.Advance < 0)
+            return false;
+    }
+    return true;
+}
+
+struct LineBreak {
+    bool Fits = false;                        // the whole text fits the width
+    std::size_t Cut = std::string_view::npos; // the last blank before which the text fits
+};
+
+// The same sums as textWidth, taken at each blank: a long cell of page numbers is measured once
+// instead of once for every line it wraps into.
+LineBreak findLineBreak(const FontMetrics& font, std::string_view text, double width) {
+    LineBreak found;
+    double em = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte == ' ') {
+            if (em * font.Size > width)
+                return found;
+            found.Cut = pos;
+        }
+        em += (byte < 0x80 ? font.Face->glyph(text[pos++])
+                           : font.Face->glyph(nextCodePoint(text, pos)))
+                  .Advance;
+    }
+    found.Fits = !(em * font.Size > width);
+    return found;
+}
+
+// As findLineBreak, measuring every prefix that ends at a blank.
+LineBreak measureLineBreak(const FontMetrics& font, std::string_view text, double width) {
+    LineBreak found;
+    found.Fits = !(textWidth(font, text) > width);
+    if (found.Fits)
+        return found;
+    for (std::size_t blank = text.find(' '); blank != std::string_view::npos;
+         blank = text.find(' ', blank + 1)) {
+        if (textWidth(font, text.substr(0, blank)) > width)
+            break;
+        found.Cut = blank;
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_view text,
                                            double width) {
     std::vector<std::string_view> lines;
-    for (std::string_view rest : split(text, '\n')) {
-        while (!rest.empty() && textWidth(font, rest) > width) {
+    const bool glyphByGlyph = measuresGlyphByGlyph(font, text);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string_view rest =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        while (!rest.empty()) {
             // The longest prefix ending before a blank that fits; else as many characters as fit.
-            std::size_t cut = std::string_view::npos;
-            for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
-                 blank = rest.find(' ', blank + 1)) {
-                if (textWidth(font, rest.substr(0, blank)) > width)
-                    break;
-                cut = blank;
-            }
+            const LineBreak found = glyphByGlyph ? findLineBreak(font, rest, width)
+                                                 : measureLineBreak(font, rest, width);
+            if (found.Fits)
+                break;
+            std::size_t cut = found.Cut;
             std::size_t next = cut == std::string_view::npos ? 0 : cut + 1;
             if (cut == std::string_view::npos || cut == 0) {
                 cut = 0;
@@ -133,8 +193,10 @@ std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_
             rest.remove_prefix(next);
         }
         lines.push_back(rest);
+        if (end == std::string_view::npos)
+            return lines;
+        start = end + 1;
     }
-    return lines;
 }
 
 bool PrintSurface::setTableSeparators(const std::string& separators) {
@@ -167,6 +229,7 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
         return fail(SurfaceError::InvalidArgument, "a table needs at least one column format");
     const auto makeRow = [&](const std::vector<std::string>& texts) {
         std::vector<TableCell> row;
+        row.reserve(table.Columns.size());
         for (std::size_t c = 0; c < table.Columns.size(); ++c)
             row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(),
                                     Font(),
@@ -176,11 +239,13 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
         return row;
     };
     const auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
+    const auto bodyRows = splitTableRows(body, columnSeparator, rowSeparator);
     table.HasHeader = !headerRows.empty();
     table.Rows.clear();
+    table.Rows.reserve(bodyRows.size() + 1);
     table.Rows.push_back(
         makeRow(table.HasHeader ? headerRows.front() : std::vector<std::string>{}));
-    for (const auto& texts : splitTableRows(body, columnSeparator, rowSeparator))
+    for (const auto& texts : bodyRows)
         table.Rows.push_back(makeRow(texts));
     table.Filled = true;
     return true;
@@ -355,6 +420,7 @@ private:
             std::vector<float>(m_edges.begin(), m_edges.end()));
         m_rows.resize(m_table.Rows.size());
         for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
+            m_rows[r].Cells.reserve(m_table.Columns.size());
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
                 const TableCell& cell = m_table.Rows[r][c];
                 Cell& out = m_rows[r].Cells.emplace_back();
