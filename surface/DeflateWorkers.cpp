@@ -92,26 +92,40 @@ std::future<std::string> DeflateWorkers::compress(std::function<std::string()> p
         task();
         return result;
     }
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
+        const unsigned busy = m_working + m_waking;
+        if (m_sleeping > m_waking && (busy == 0 || m_tasks.size() > busy)) {
+            ++m_waking;
+            wake = true;
+        }
     }
-    m_work.notify_one();
+    if (wake)
+        m_work.notify_one();
     return result;
 }
 
 void DeflateWorkers::run() {
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        std::packaged_task<std::string()> task;
-        {
-            std::unique_lock lock(m_mutex);
-            m_work.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
-            if (m_tasks.empty())
-                return;
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
+        while (!m_stopping && m_tasks.empty()) {
+            ++m_sleeping;
+            m_work.wait(lock);
+            --m_sleeping;
+            if (m_waking > 0)
+                --m_waking;
         }
+        if (m_tasks.empty())
+            return;
+        std::packaged_task<std::string()> task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        ++m_working;
+        lock.unlock();
         task();
+        lock.lock();
+        --m_working;
     }
 }
 
