@@ -294,36 +294,72 @@ void PdfOutput::writeObject(int number, std::string_view text) {
 void PdfOutput::writePacked() {
     if (m_packed.empty())
         return;
-    const int container = reserve();
-    std::string index;
-    for (const auto& [number, offset] : m_packed) {
-        pdf::appendNumber(index, number);
-        index += ' ';
-        pdf::appendNumber(index, static_cast<double>(offset));
-        index += ' ';
+    std::vector<int> numbers;
+    std::vector<std::size_t> ends;
+    numbers.reserve(m_packed.size());
+    ends.reserve(m_packed.size());
+    for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        numbers.push_back(m_packed[i].first);
+        ends.push_back(i + 1 < m_packed.size() ? m_packed[i + 1].second : m_packedText.size());
     }
-    for (const auto& [number, offset] : m_packed)
-        m_entries[static_cast<std::size_t>(number)].Offset = static_cast<std::uint64_t>(container);
-    std::string entries = "/Type/ObjStm/N ";
-    pdf::appendNumber(entries, static_cast<double>(m_packed.size()));
-    entries += "/First ";
-    pdf::appendNumber(entries, static_cast<double>(index.size()));
-    entries += "/Filter/FlateDecode";
-    auto bytes = std::make_shared<std::string>();
-    bytes->reserve(index.size() + m_packedText.size());
-    *bytes += index;
-    *bytes += m_packedText;
+    auto text = std::make_shared<std::string>(std::move(m_packedText));
     m_packed.clear();
-    m_packedText.clear();
+    m_packedText = std::string();
+    // Each object's text ends with its newline, which the stream adds itself.
+    writeObjectStream(std::move(numbers),
+                      [text, ends = std::move(ends)](std::size_t i, std::string& out) {
+                          const std::size_t start = i == 0 ? 0 : ends[i - 1];
+                          out.append(*text, start, ends[i] - start - 1);
+                      });
+}
+
+void PdfOutput::writeObjectsLater(std::vector<int> numbers, MakeObject make) {
+    if (!numbers.empty())
+        writeObjectStream(std::move(numbers), std::move(make));
+}
+
+void PdfOutput::writeObjectStream(std::vector<int> numbers, MakeObject make) {
+    const int container = reserve();
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        m_entries.at(static_cast<std::size_t>(numbers[i])) = Entry{
+            static_cast<std::uint64_t>(container), static_cast<std::uint32_t>(i), Placed::Packed};
+    const std::size_t count = numbers.size();
+    auto first = std::make_shared<std::size_t>(0);
+    // The offsets of the objects, then the objects, each on a line of its own.
+    auto stream = [numbers = std::move(numbers), make = std::move(make), first] {
+        std::string objects;
+        std::string index;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            pdf::appendNumber(index, numbers[i]);
+            index += ' ';
+            pdf::appendNumber(index, static_cast<double>(objects.size()));
+            index += ' ';
+            make(i, objects);
+            objects += '\n';
+        }
+        *first = index.size();
+        index += objects;
+        return index;
+    };
     if (!m_workers) {
-        writeStream(container, entries, DeflateWorkers::deflate(*bytes));
+        const std::string bytes = stream();
+        writeCompressedStream(PackedStream{container, count, first, {}},
+                              DeflateWorkers::deflate(bytes));
         return;
     }
-    // A page of the index holds hundreds of links: compressed here, their object streams would
-    // cost the writer more than the page's contents.
+    // A page of the index holds hundreds of links: made and compressed here, their object
+    // streams would cost the writer more than the page's contents.
     writeCompressed(false);
-    m_compressing.push_back(PackedStream{
-        container, std::move(entries), m_workers->compress([bytes] { return std::move(*bytes); })});
+    m_compressing.push_back(PackedStream{container, count, first, m_workers->compress(stream)});
+}
+
+void PdfOutput::writeCompressedStream(const PackedStream& packed, std::string_view data) {
+    std::string entries = "/Type/ObjStm/N ";
+    pdf::appendNumber(entries, static_cast<double>(packed.Count));
+    entries += "/First ";
+    pdf::appendNumber(entries, static_cast<double>(*packed.First));
+    entries += "/Filter/FlateDecode";
+    writeStream(packed.Number, entries, data);
 }
 
 void PdfOutput::writeCompressed(bool all) {
@@ -331,7 +367,9 @@ void PdfOutput::writeCompressed(bool all) {
         PackedStream& front = m_compressing.front();
         if (!all && front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
-        writeStream(front.Number, front.Entries, front.Stream.get());
+        // The future's result makes the stream's making, /First included, visible here.
+        const std::string data = front.Stream.get();
+        writeCompressedStream(front, data);
         m_compressing.pop_front();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -60,6 +61,11 @@ public:
     void writeStream(int number, std::string_view entries, std::string_view data);
     // A whole object holding the text as it stands.
     void writeObject(int number, std::string_view text);
+    // Objects whose text is made off this thread, packed into an object stream of their own:
+    // make(i, out) appends the text of the object numbers[i]. With workers it runs on one of
+    // them, before the stream is compressed there, and must only read what it holds.
+    using MakeObject = std::function<void(std::size_t, std::string&)>;
+    void writeObjectsLater(std::vector<int> numbers, MakeObject make);
 
     // Writes what is still packed, the cross-reference stream and the trailer, and replaces
     // the target with the file.
@@ -77,10 +83,12 @@ private:
         std::uint32_t Index = 0;  // in the object stream
         Placed Where = Placed::Nowhere;
     };
-    // An object stream being compressed.
+    // An object stream being made or compressed. The offset of its first object (/First) is
+    // known once the stream is.
     struct PackedStream {
         int Number = 0;
-        std::string Entries;
+        std::size_t Count = 0;
+        std::shared_ptr<std::size_t> First;
         std::future<std::string> Stream;
     };
 
@@ -88,9 +96,13 @@ private:
     void endObject();
     void write(std::string_view bytes);
     void writePacked();
+    // An object stream of the objects: numbered in the container, made by make (as for
+    // writeObjectsLater), and written now or once the workers have compressed it.
+    void writeObjectStream(std::vector<int> numbers, MakeObject make);
     // Writes the compressed object streams that are ready, in the order they were made; all of
     // them, waiting as needed, when `all`.
     void writeCompressed(bool all);
+    void writeCompressedStream(const PackedStream& packed, std::string_view data);
     void fail(const std::string& path, const std::string& reason);
     void failOutput();
     void flush();

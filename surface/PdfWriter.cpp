@@ -72,6 +72,15 @@ class PdfWriter::Impl {
         double Height = 0;
     };
 
+    // A link to a page already written: where it leads is known as the link is.
+    struct PlacedLink {
+        LinkRecord Record;
+        int TargetObject = 0;
+        double TargetTop = 0; // points from the bottom of the target page
+    };
+    // Link objects made together: about a page of the index.
+    static constexpr std::size_t LinksPerStream = 200;
+
 public:
     explicit Impl(std::string path)
         : m_path(std::move(path))
@@ -112,6 +121,7 @@ public:
     // The fonts, the page tree, the links whose places came last, the outline, the names, the
     // document's information and the cross-reference stream, once the last page is written.
     bool finish(const Document& document) {
+        writePlacedLinks();
         drain(true);
         if (m_pages.empty()) {
             m_error = "The document has no pages to convert";
@@ -185,16 +195,14 @@ private:
                 const int object = m_output.reserve();
                 const LinkRecord record{object, link, scale, page.height() * scale};
                 // Links to pages written by now (the contents and the index lead back) are
-                // written with their page; the others once every place is known. A page of
-                // the index holds hundreds: each is made in one buffer and packed at once.
+                // written with their page; the others once every place is known.
                 if (link.Target == PageLink::NoDestination && link.Page >= 1 &&
                     static_cast<std::size_t>(link.Page) <= m_pages.size()) {
-                    m_annotation.clear();
-                    beginAnnotation(m_annotation, record);
-                    m_annotation += "/Dest";
-                    appendExplicitDestination(m_annotation, link.Page, link.Top);
-                    m_annotation += ">>";
-                    m_output.writeObject(object, m_annotation);
+                    const PageRecord& target = m_pages[static_cast<std::size_t>(link.Page - 1)];
+                    m_placedLinks.push_back(
+                        PlacedLink{record, target.Object, target.Height - link.Top * target.Scale});
+                    if (m_placedLinks.size() >= LinksPerStream)
+                        writePlacedLinks();
                 } else {
                     m_links.push_back(record);
                 }
@@ -305,20 +313,15 @@ private:
 
     // [page /XYZ left top null]: the page scrolled to the place, at the reader's zoom. Pages
     // are written in order from the first.
-    void appendExplicitDestination(std::string& out, int page, float top) const {
-        const PageRecord& record = m_pages[static_cast<std::size_t>(page - 1)];
-        out += '[';
-        appendReference(out, record.Object);
-        out += "/XYZ 0 ";
-        appendNumber(out, record.Height - top * record.Scale);
-        out += " null]";
-    }
-
-    std::optional<std::string> explicitDestination(int page, float top) const {
+    std::optional<std::string> explicitDestination(int page, float top) {
         if (page < 1 || static_cast<std::size_t>(page) > m_pages.size())
             return std::nullopt;
-        std::string text;
-        appendExplicitDestination(text, page, top);
+        const PageRecord& record = m_pages[static_cast<std::size_t>(page - 1)];
+        std::string text = "[";
+        appendReference(text, record.Object);
+        text += "/XYZ 0 ";
+        appendNumber(text, record.Height - top * record.Scale);
+        text += " null]";
         return text;
     }
 
@@ -342,6 +345,29 @@ private:
         text += ' ';
         appendNumber(text, record.Height - link.Y * record.Scale);
         text += ']';
+    }
+
+    // A page of the index lists hundreds of page numbers, each a link: their objects are made
+    // and packed on the compressing workers, which the writer would otherwise wait for.
+    void writePlacedLinks() {
+        if (m_placedLinks.empty())
+            return;
+        auto links = std::make_shared<const std::vector<PlacedLink>>(std::move(m_placedLinks));
+        m_placedLinks = {};
+        m_placedLinks.reserve(LinksPerStream);
+        std::vector<int> numbers;
+        numbers.reserve(links->size());
+        for (const PlacedLink& link : *links)
+            numbers.push_back(link.Record.Object);
+        m_output.writeObjectsLater(std::move(numbers), [links](std::size_t i, std::string& out) {
+            const PlacedLink& link = (*links)[i];
+            beginAnnotation(out, link.Record);
+            out += "/Dest[";
+            appendReference(out, link.TargetObject);
+            out += "/XYZ 0 ";
+            appendNumber(out, link.TargetTop);
+            out += " null]>>";
+        });
     }
 
     // A link annotation, and where it leads (nowhere when its place never came).
@@ -479,7 +505,7 @@ private:
     std::map<std::uint32_t, int> m_images;
     std::vector<LinkRecord> m_links;
     std::size_t m_lastContentSize = 0;
-    std::string m_annotation; // the one being made
+    std::vector<PlacedLink> m_placedLinks; // not yet handed to the output
     std::string m_error;
 };
 
