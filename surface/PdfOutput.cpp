@@ -99,7 +99,7 @@ void appendNumber(std::string& out, double value, int decimals) {
         }
         end += digits;
     }
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void appendHundredths(std::string& out, long long hundredths) {
@@ -117,7 +117,7 @@ void appendHundredths(std::string& out, long long hundredths) {
         if (fraction % 10 != 0)
             *at++ = static_cast<char>('0' + fraction % 10);
     }
-    out.append(buffer, at);
+    out.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 void appendLiteral(std::string& out, std::string_view bytes) {
@@ -172,7 +172,7 @@ void appendName(std::string& out, std::string_view name) {
 void appendReference(std::string& out, int object) {
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, object);
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     out += " 0 R";
 }
 
@@ -191,12 +191,7 @@ constexpr std::size_t PackedBytes = 64 * 1024;
 PdfOutput::PdfOutput(std::string path, DeflateWorkers* workers)
     : m_path(std::move(path))
     , m_entries(1)
-    , m_workers(workers) {
-    // A long listing's index makes a link object for every page number it lists: room for tens
-    // of thousands of objects up front spares copying the table as it grows. Untouched room
-    // costs address space only.
-    m_entries.reserve(std::size_t{1} << 16);
-}
+    , m_workers(workers) {}
 
 PdfOutput::~PdfOutput() {
     discard();
@@ -235,7 +230,7 @@ void PdfOutput::beginObject(int number) {
         Entry{m_offset + m_buffer.size(), 0, Placed::InFile};
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    m_buffer.append(buffer, end);
+    m_buffer.append(buffer, static_cast<std::size_t>(end - buffer));
     m_buffer += " 0 obj\n";
 }
 

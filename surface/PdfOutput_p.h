@@ -112,7 +112,10 @@ private:
     bool m_open = false;
     std::string m_buffer;
     std::uint64_t m_offset = 0;
-    std::vector<Entry> m_entries;                      // by object number
+    // By object number. A long listing's index makes a link object for every page number it
+    // lists: in blocks, the table grows without being copied, and without the fresh memory of a
+    // large block to fault in page by page.
+    std::deque<Entry> m_entries;
     std::vector<std::pair<int, std::size_t>> m_packed; // number, offset in m_packedText
     std::string m_packedText;
     DeflateWorkers* m_workers = nullptr;

@@ -164,6 +164,12 @@ LineBreak measureLineBreak(const FontMetrics& font, std::string_view text, doubl
 std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_view text,
                                            double width) {
     std::vector<std::string_view> lines;
+    wrapCellText(font, text, width, lines);
+    return lines;
+}
+
+void wrapCellText(const FontMetrics& font, std::string_view text, double width,
+                  std::vector<std::string_view>& lines) {
     const bool glyphByGlyph = measuresGlyphByGlyph(font, text);
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -194,7 +200,7 @@ std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_
         }
         lines.push_back(rest);
         if (end == std::string_view::npos)
-            return lines;
+            return;
         start = end + 1;
     }
 }
@@ -227,26 +233,26 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
         parseTableFormats(formats, columnSeparator, rowSeparator, AreaRight() - AreaLeft());
     if (table.Columns.empty())
         return fail(SurfaceError::InvalidArgument, "a table needs at least one column format");
-    const auto makeRow = [&](const std::vector<std::string>& texts) {
+    const auto makeRow = [&](std::vector<std::string>&& texts) {
         std::vector<TableCell> row;
         row.reserve(table.Columns.size());
         for (std::size_t c = 0; c < table.Columns.size(); ++c)
-            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(),
+            row.push_back(TableCell{c < texts.size() ? std::move(texts[c]) : std::string(),
                                     Font(),
                                     table.Columns[c].Align,
                                     {},
                                     false});
         return row;
     };
-    const auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
-    const auto bodyRows = splitTableRows(body, columnSeparator, rowSeparator);
+    auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
+    auto bodyRows = splitTableRows(body, columnSeparator, rowSeparator);
     table.HasHeader = !headerRows.empty();
     table.Rows.clear();
     table.Rows.reserve(bodyRows.size() + 1);
     table.Rows.push_back(
-        makeRow(table.HasHeader ? headerRows.front() : std::vector<std::string>{}));
-    for (const auto& texts : bodyRows)
-        table.Rows.push_back(makeRow(texts));
+        makeRow(table.HasHeader ? std::move(headerRows.front()) : std::vector<std::string>{}));
+    for (auto& texts : bodyRows)
+        table.Rows.push_back(makeRow(std::move(texts)));
     table.Filled = true;
     return true;
 }
@@ -403,7 +409,8 @@ private:
         FontId Id = 0;
         QRgb Color = 0;
         Alignment Align = Alignment::Left;
-        std::vector<std::string_view> Lines;
+        std::size_t FirstLine = 0; // into m_lines
+        std::size_t LineCount = 0;
         std::uint32_t LinkTarget = PageLink::NoDestination;
         bool LinkPageNumbers = false;
     };
@@ -419,22 +426,33 @@ private:
         m_columnsId = m_surface.m_document->addTableColumns(
             std::vector<float>(m_edges.begin(), m_edges.end()));
         m_rows.resize(m_table.Rows.size());
+        // Cells mostly share a font: each is looked up when it differs from the cell's before.
+        const FontSettings* lastFont = nullptr;
+        FontMetrics lastMetrics;
+        FontId lastId = 0;
         for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
             m_rows[r].Cells.reserve(m_table.Columns.size());
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
                 const TableCell& cell = m_table.Rows[r][c];
                 Cell& out = m_rows[r].Cells.emplace_back();
-                const FontDescription font = cell.Font.description();
-                out.Font = m_surface.fontMetrics(font);
-                out.Id = m_surface.fontId(font);
+                if (!lastFont || !(cell.Font == *lastFont)) {
+                    const FontDescription font = cell.Font.description();
+                    lastMetrics = m_surface.fontMetrics(font);
+                    lastId = m_surface.fontId(font);
+                    lastFont = &cell.Font;
+                }
+                out.Font = lastMetrics;
+                out.Id = lastId;
                 out.Color = toRgb(cell.Font.Color);
                 out.Align = cell.Align;
                 if (!cell.LinkDestination.empty())
                     out.LinkTarget = m_surface.m_document->destination(cell.LinkDestination);
                 out.LinkPageNumbers = cell.LinkPageNumbers;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
-                out.Lines = wrapCellText(out.Font, cell.Text, std::max(1.0, width));
-                m_rows[r].Height = std::max(m_rows[r].Height, out.Lines.size() * out.Font.height());
+                out.FirstLine = m_lines.size();
+                wrapCellText(out.Font, cell.Text, std::max(1.0, width), m_lines);
+                out.LineCount = m_lines.size() - out.FirstLine;
+                m_rows[r].Height = std::max(m_rows[r].Height, out.LineCount * out.Font.height());
             }
         }
     }
@@ -490,7 +508,8 @@ private:
 
     void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
         WordIndexFeed& words = m_surface.m_document->words();
-        for (std::string_view line : cell.Lines) {
+        for (std::size_t i = 0; i < cell.LineCount; ++i) {
+            std::string_view line = m_lines[cell.FirstLine + i];
             line =
                 line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet
             if (!line.empty()) {
@@ -556,7 +575,8 @@ private:
     const TableDraft& m_table;
     const double m_rowGap;
     std::vector<Row> m_rows;
-    std::vector<double> m_edges; // column edges from the table's left
+    std::vector<std::string_view> m_lines; // the lines of every cell, cell after cell
+    std::vector<double> m_edges;           // column edges from the table's left
     std::uint32_t m_columnsId = 0;
     std::vector<std::size_t> m_rowMarks; // the segment's rows' marks among the page's items
     std::vector<double> m_rowTops;
