@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 
 namespace quillon::surface {
 namespace {
@@ -449,9 +450,11 @@ private:
                     out.LinkTarget = m_surface.m_document->destination(cell.LinkDestination);
                 out.LinkPageNumbers = cell.LinkPageNumbers;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
+                m_cellLines.clear();
+                wrapCellText(out.Font, cell.Text, std::max(1.0, width), m_cellLines);
                 out.FirstLine = m_lines.size();
-                wrapCellText(out.Font, cell.Text, std::max(1.0, width), m_lines);
-                out.LineCount = m_lines.size() - out.FirstLine;
+                out.LineCount = m_cellLines.size();
+                m_lines.insert(m_lines.end(), m_cellLines.begin(), m_cellLines.end());
                 m_rows[r].Height = std::max(m_rows[r].Height, out.LineCount * out.Font.height());
             }
         }
@@ -575,8 +578,11 @@ private:
     const TableDraft& m_table;
     const double m_rowGap;
     std::vector<Row> m_rows;
-    std::vector<std::string_view> m_lines; // the lines of every cell, cell after cell
-    std::vector<double> m_edges;           // column edges from the table's left
+    // The lines of every cell, cell after cell: in blocks, as a long table's lines would
+    // make a large block of fresh memory to fault in.
+    std::deque<std::string_view> m_lines;
+    std::vector<std::string_view> m_cellLines; // the cell being measured
+    std::vector<double> m_edges;               // column edges from the table's left
     std::uint32_t m_columnsId = 0;
     std::vector<std::size_t> m_rowMarks; // the segment's rows' marks among the page's items
     std::vector<double> m_rowTops;
