@@ -179,7 +179,10 @@ private:
 
     std::string pageText(const Page& page, int contentObject) {
         const double scale = page.outputScale() / TwipsPerPoint;
-        std::string text = "<</Type/Page/Parent ";
+        std::string text;
+        // A page of the index lists hundreds of links: "n 0 R " each.
+        text.reserve(160 + 12 * page.links().size());
+        text += "<</Type/Page/Parent ";
         appendReference(text, m_pagesObject);
         text += "/MediaBox[0 0 ";
         appendNumber(text, page.width() * scale, 3);
