@@ -13,6 +13,7 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
+#include "platform/LargeBuffer.h"
 #include "platform/UserInterface.h"
 #include "surface/Document.h"
 #include "surface/PrintSurface.h"
@@ -51,8 +52,14 @@ long linesOf(const host::model::VBE& vbe) {
     return lines;
 }
 
-// A fresh process's job state, quiet, with the default options.
+// A fresh process's job state, quiet, with the default options, on the heap the program tunes
+// for long jobs at its start.
 void startJobState(host::HostKind kind) {
+    static const bool heapPrepared = [] {
+        platform::prepareHeapForLargeWork();
+        return true;
+    }();
+    (void)heapPrepared;
     host::resetRunState();
     composition::resetComposition();
     testing::setDefaultOptions();
