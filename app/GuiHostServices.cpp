@@ -1,7 +1,9 @@
 #include "app/GuiHostServices.h"
 
+#include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
 #include "toolbars/clsToolbar.h"
+#include "toolbars/frmToolbar.h"
 
 namespace quillon::app {
 
@@ -10,11 +12,19 @@ std::unique_ptr<host::Toolbar> GuiHostServices::createToolbar() {
 }
 
 platform::Window* GuiHostServices::customSelectionWindow(host::HostKind kind) {
-    if (kind != host::HostKind::VBE)
-        return nullptr;
+    if (kind == host::HostKind::Access) {
+        selection::frmAccessCustomSelection& window = selection::AccessCustomSelection();
+        window.setSavesOptionsOnUnload(true);
+        return &window;
+    }
     selection::frmVBECustomSelection& window = selection::VBECustomSelection();
     window.setSavesOptionsOnUnload(true);
     return &window;
+}
+
+void GuiHostServices::showFloatingToolbar() {
+    // Its view is installed with the others (ui::installViews); its commands are its own.
+    toolbars::floatingToolbar().Show(nullptr);
 }
 
 } // namespace quillon::app

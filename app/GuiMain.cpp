@@ -15,8 +15,10 @@
 #include "platform/Version.h"
 #include "toolbars/CodeBrowser.h"
 #include "toolbars/SelectionHooks.h"
+#include "toolbars/frmToolbar.h"
 #include "ui/JobWindows.h"
 #include "ui/Pictures.h"
+#include "ui/TerminationSignals.h"
 #include "ui/Views.h"
 
 #include <QApplication>
@@ -34,7 +36,8 @@ using namespace quillon;
 
 constexpr const char* Usage =
     "Usage: quillon gui [FILE|FOLDER...] [--codepage N]\n\n"
-    "Opens the code browser with the documents and folders of exported modules given.\n";
+    "Opens the code browser with the documents, folders of exported modules and folder of Access\n"
+    "text exports given.\n";
 
 struct Arguments {
     std::vector<std::string> Paths;
@@ -83,8 +86,10 @@ void tellScreenSize() {
 
 int runWindows(const Arguments& arguments) {
     toolbars::CodeBrowser browser;
-    browser.setLoadOptions(arguments.Load);
     app::GuiHostServices services;
+    browser.setLoadOptions(arguments.Load);
+    // An Access folder opened in the browser starts the Access host with these services.
+    browser.setHostServices(&services);
     int result = app::ExitOk;
     {
         // The editor's window exists before the entry class puts its command bar in it.
@@ -98,11 +103,16 @@ int runWindows(const Arguments& arguments) {
         if (!arguments.Paths.empty())
             browser.open(arguments.Paths);
         result = QApplication::exec();
+        // Ended by a signal rather than by closing the browser: it still has its placement to
+        // store.
+        browser.unload();
         // Releasing the entry class unloads every window and saves the bar's placement.
     }
     // The preview window and the dialogs live for the process; their widgets go before the
     // application does.
+    toolbars::releaseFloatingToolbar();
     jobs::releasePreviewWindow(host::HostKind::VBE);
+    jobs::releasePreviewWindow(host::HostKind::Access);
     jobs::releaseOptionsDialog();
     jobs::releaseExportDialog();
     return result;
@@ -147,6 +157,7 @@ int main(int argc, char** argv) {
     // The preview, progress and message windows on screen, and the event pump that lets their
     // clicks through while a job runs.
     ui::installJobWindows();
+    ui::quitOnTerminationSignals();
     ui::installViews();
     toolbars::connectSelectionWindow();
     const int result = runWindows(arguments);

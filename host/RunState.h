@@ -62,4 +62,10 @@ RunState& runState();
 // Back to the state of a fresh process (tests).
 void resetRunState();
 
+// The desktop program serves the editor's documents and an Access folder side by side. Each host
+// keeps its own kind and custom selection window, and a command given in one host's windows swaps
+// them into the run state first. Nothing changes while a job runs: its host stays its own to the
+// end. The first host chosen simply takes the state as it is.
+void switchHost(host::HostKind kind);
+
 } // namespace quillon::host

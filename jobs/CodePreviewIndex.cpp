@@ -209,13 +209,13 @@ std::string CodePreview::AddToIndex(std::string_view name, int definitionPage) {
     platform::ErrorTrace trace(m_module, "AddToIndex");
     return trace.run([&] {
         platform::pumpEvents();
-        const std::string wanted(platform::trim(name));
         std::string pages;
-        // One search per page the name stands on: the surface finds it in its index of words.
-        for (int page = 0; !cancelled();) {
-            page = m_surface.SearchText(wanted, false, page + 1);
-            if (page <= 0)
-                break;
+        if (cancelled())
+            return pages;
+        // All the pages in one search of the document's index of words: a name shared by a
+        // hundred forms stands on hundreds of pages.
+        const std::string_view wanted = platform::trim(name);
+        for (const int page : m_surface.document().findTextPages(wanted, false)) {
             if (page == definitionPage)
                 continue;
             if (!pages.empty())

@@ -3,6 +3,7 @@
 #include "export/basExport.h"
 #include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
+#include "jobs/access/frmAccessCodePreview.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
@@ -143,9 +144,12 @@ void frmExport::cmdOk_Click() {
         host::runState().ExportFileName = m_exportFile;
         if (m_format >= 0)
             options::sharedOptions().ExportFormat = m_format;
+        const host::HostKind kind = m_hostKind;
         unload();
         if (host::runState().ExportFileName.empty())
             return;
+        if (kind != host::HostKind::None)
+            host::switchHost(kind);
         startPrintJob(false);
     });
 }
@@ -184,6 +188,7 @@ bool ShowExportDialog(platform::Window* owner) {
     if (refuseWhileBusy(" is in progress progress"))
         return false;
     frmExport& dialog = exportDialog();
+    dialog.setHostKind(host::runState().HostKind);
     dialog.Show(owner);
     dialog.bringToForeground();
     return true;
@@ -199,7 +204,10 @@ void startPrintJob(bool preview) {
         driver(preview);
         return;
     }
-    VBEcodePreview().PrintSourceCode(preview);
+    if (kind == host::HostKind::Access)
+        AccessCodePreview().PrintSourceCode(preview);
+    else
+        VBEcodePreview().PrintSourceCode(preview);
 }
 
 } // namespace quillon::jobs

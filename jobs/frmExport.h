@@ -66,6 +66,11 @@ public:
     void cmdOk_Click();
     void cmdCancel_Click();
 
+    // The host the dialog exports: the run state's host kind when it was last shown, so a
+    // dialog opened from one host's toolbar exports that host's code whichever host ran since.
+    host::HostKind hostKind() const { return m_hostKind; }
+    void setHostKind(host::HostKind kind) { m_hostKind = kind; }
+
 private:
     void Form_Load() override;
 
@@ -74,6 +79,7 @@ private:
     int m_format = -1;
     bool m_openExportedFile = true;
     bool m_loading = false;
+    host::HostKind m_hostKind = host::HostKind::None;
 };
 
 // The export dialog of this process, created on first use.
@@ -84,8 +90,8 @@ void releaseExportDialog();
 // names the operation followed by " is in progress progress", and false.
 bool ShowExportDialog(platform::Window* owner = nullptr);
 
-// What runs the print job of a host kind (preview or not); the VBE driver is built in, the
-// Access driver installs itself here.
+// What runs the print job of a host kind (preview or not), in place of the one built in: the
+// Access preview window's job for Access hosts, the VBE preview window's for the others.
 using PrintJobDriver = std::function<void(bool preview)>;
 void setPrintJobDriver(host::HostKind kind, PrintJobDriver driver);
 // Runs the job of the host kind in use (RunState::HostKind): the Access driver for Access hosts,

@@ -331,6 +331,25 @@ void frmOptions::Form_Load() {
         m_view->raise();
 }
 
+// "{Project Name}" exists only for the editor's projects. The dialog outlives a host switch in
+// the desktop program, so the lists follow the host each time the dialog is shown.
+void frmOptions::fillHeaderLists() {
+    const host::HostKind host = host::runState().HostKind;
+    if (m_headerListsHost == host)
+        return;
+    m_headerListsHost = host;
+    for (C list = C::cmbHeaderLeft; list <= C::cmbFooterRight;
+         list = static_cast<C>(static_cast<int>(list) + 1)) {
+        const std::string text = state(list).Text;
+        clearItems(list);
+        if (host == host::HostKind::VBE)
+            addItem(list, std::string(ProjectNameMacro));
+        for (const std::string_view macro : HeaderMacros)
+            addItem(list, std::string(macro));
+        setText(list, text);
+    }
+}
+
 void frmOptions::fillLists() {
     for (const C sorted :
          {C::cmbDevice, C::cboFontName, C::lstFontFor, C::cboBmFileExtensions,
@@ -340,13 +359,8 @@ void frmOptions::fillLists() {
 
     for (const std::string_view border : PageBorders)
         addItem(C::cmbBorders, std::string(border));
-    for (C list = C::cmbHeaderLeft; list <= C::cmbFooterRight;
-         list = static_cast<C>(static_cast<int>(list) + 1)) {
-        if (host::runState().HostKind == host::HostKind::VBE)
-            addItem(list, std::string(ProjectNameMacro));
-        for (const std::string_view macro : HeaderMacros)
-            addItem(list, std::string(macro));
-    }
+    m_headerListsHost = host::HostKind::None;
+    fillHeaderLists();
 
     // The printers print with the fonts the screen shows; the elements' own fonts are offered
     // even where fontconfig knows them only by an alias (Courier New for Liberation Mono).
@@ -1203,6 +1217,8 @@ bool ShowOptionsDialog(platform::Window* owner, std::string_view busyEnding) {
     if (refuseWhileBusy(busyEnding))
         return false;
     frmOptions& dialog = optionsDialog();
+    if (dialog.isLoaded())
+        dialog.fillHeaderLists();
     dialog.Show(owner);
     dialog.bringToForeground();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/RunState.h"
 #include "jobs/OptionsControls.h"
 #include "platform/Form.h"
 #include "surface/PrintSurface.h"
@@ -94,6 +95,9 @@ public:
     void UpdatePreview(bool force);
     // The sample surface's error event.
     void Vp_Error(int code);
+    // Fills the header and footer lists with the macros of the host in use, when the lists were
+    // filled for another; the texts chosen stay.
+    void fillHeaderLists();
 
 private:
     void Form_Load() override;
@@ -165,6 +169,7 @@ private:
     std::string m_caption;
     int m_tab = 0;
     bool m_loading = false;
+    host::HostKind m_headerListsHost = host::HostKind::None;
     bool m_fillingFontControls = false;
     bool m_drawing = false;
     bool m_initialising = false;

@@ -371,9 +371,11 @@ void CustomSelectionForm::cmdExport_Click() {
     platform::ErrorTrace trace(Module, "cmdExport_Click");
     trace.runVoid([&] {
         const host::Operation operation = host::runState().CurrentOperation;
-        if (operation == host::Operation::Idle)
+        if (operation == host::Operation::Idle) {
+            // The dialog exports this window's host.
+            host::switchHost(hostKind());
             selectionCommands().showExportDialog();
-        else
+        } else
             showInProgress(operationWord(operation) + " is in progress progress");
     });
 }

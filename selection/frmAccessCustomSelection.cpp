@@ -96,6 +96,8 @@ void frmAccessCustomSelection::cboPrintWhat_Click(int listIndex) {
 }
 
 void frmAccessCustomSelection::cmdExport_Click() {
+    // The dialog exports the Access application; while a job runs nothing changes hosts.
+    host::switchHost(host::HostKind::Access);
     selectionCommands().showExportDialog();
 }
 

@@ -15,8 +15,12 @@ namespace quillon::surface {
 namespace {
 
 // Level 3 of 12: a listing's pages come out some 8% larger than at level 6, in a good deal less
-// time, which is what a PDF export spends most of its own time on.
-constexpr int Level = 3;
+// time, which is what a PDF export spends most of its own time on. Level 1 for text that
+// repeats itself so much that the size hardly differs (object streams: link and page
+// dictionaries), in some 40% less time.
+int levelOf(DeflateWorkers::Effort effort) {
+    return effort == DeflateWorkers::Effort::Fast ? 1 : 3;
+}
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const {
@@ -24,10 +28,12 @@ struct CompressorDeleter {
     }
 };
 
-// One compressor per thread: it holds some hundreds of kilobytes of tables, made once.
-libdeflate_compressor* threadCompressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(Level));
+// One compressor per thread and effort: it holds some hundreds of kilobytes of tables, made once.
+libdeflate_compressor* threadCompressor(DeflateWorkers::Effort effort) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[2];
+    auto& compressor = compressors[effort == DeflateWorkers::Effort::Fast ? 1 : 0];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(levelOf(effort)));
     if (!compressor)
         throw std::bad_alloc();
     return compressor.get();
@@ -44,8 +50,8 @@ unsigned usableProcessors() {
 
 } // namespace
 
-std::string DeflateWorkers::deflate(const std::string& bytes) {
-    libdeflate_compressor* compressor = threadCompressor();
+std::string DeflateWorkers::deflate(const std::string& bytes, Effort effort) {
+    libdeflate_compressor* compressor = threadCompressor(effort);
     // Compressed into the thread's own room, then copied at its size: the room for the worst
     // case would otherwise be cleared and allocated for every stream.
     thread_local std::unique_ptr<char[]> room;
@@ -84,34 +90,49 @@ DeflateWorkers::~DeflateWorkers() {
         thread.join();
 }
 
-std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare) {
+std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare,
+                                                  Effort effort) {
     std::packaged_task<std::string()> task(
-        [prepare = std::move(prepare)] { return deflate(prepare()); });
+        [prepare = std::move(prepare), effort] { return deflate(prepare(), effort); });
     std::future<std::string> result = task.get_future();
     if (m_threads.empty()) {
         task();
         return result;
     }
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
+        const unsigned busy = m_working + m_waking;
+        if (m_sleeping > m_waking && (busy == 0 || m_tasks.size() > 1)) {
+            ++m_waking;
+            wake = true;
+        }
     }
-    m_work.notify_one();
+    if (wake)
+        m_work.notify_one();
     return result;
 }
 
 void DeflateWorkers::run() {
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        std::packaged_task<std::string()> task;
-        {
-            std::unique_lock lock(m_mutex);
-            m_work.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
-            if (m_tasks.empty())
-                return;
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
+        while (!m_stopping && m_tasks.empty()) {
+            ++m_sleeping;
+            m_work.wait(lock);
+            --m_sleeping;
+            if (m_waking > 0)
+                --m_waking;
         }
+        if (m_tasks.empty())
+            return;
+        std::packaged_task<std::string()> task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        ++m_working;
+        lock.unlock();
         task();
+        lock.lock();
+        --m_working;
     }
 }
 

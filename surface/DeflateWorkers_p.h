@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -15,6 +16,9 @@ namespace quillon::surface {
 // Compresses byte strings in the zlib format (PDF's FlateDecode) on threads of its own, several
 // at once; each result is claimed through its future, so the caller writes them in its own order.
 // Without threads (none asked for, or none to be had) compress works on the caller's thread.
+// A worker that finishes a task takes the next one waiting: the caller wakes a sleeping worker
+// only when none is at work or tasks pile up, since each wake costs it a system call and often
+// its processor.
 class DeflateWorkers {
 public:
     // threads 0: as many as the processors the process may run on allow, less one for the caller,
@@ -24,13 +28,17 @@ public:
     DeflateWorkers(const DeflateWorkers&) = delete;
     DeflateWorkers& operator=(const DeflateWorkers&) = delete;
 
+    // Normal: the level the writers use for pages. Fast: for text of many near-identical
+    // dictionaries, which compresses about as well in much less time.
+    enum class Effort : std::uint8_t { Normal, Fast };
+
     // Runs the preparation (which makes the bytes, on the worker) and compresses what it gives.
-    std::future<std::string> compress(std::function<std::string()> prepare);
+    std::future<std::string> compress(std::function<std::string()> prepare,
+                                      Effort effort = Effort::Normal);
 
     std::size_t threads() const { return m_threads.size(); }
 
-    // The bytes compressed at the level the writers use.
-    static std::string deflate(const std::string& bytes);
+    static std::string deflate(const std::string& bytes, Effort effort = Effort::Normal);
 
 private:
     void run();
@@ -39,6 +47,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::deque<std::packaged_task<std::string()>> m_tasks;
+    unsigned m_sleeping = 0; // workers waiting for a task
+    unsigned m_waking = 0;   // of those, woken and not yet at work
+    unsigned m_working = 0;  // workers running a task
     bool m_stopping = false;
 };
 

@@ -240,23 +240,49 @@ void Document::placeDestination(std::uint32_t id, int page, float top) {
 }
 
 int Document::findText(std::string_view text, bool matchCase, int firstPage) const {
+    std::vector<int> found;
+    searchPages(text, matchCase, firstPage, false, found);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<int> Document::findTextPages(std::string_view text, bool matchCase) const {
+    std::vector<int> found;
+    searchPages(text, matchCase, 1, true, found);
+    return found;
+}
+
+void Document::searchPages(std::string_view text, bool matchCase, int firstPage, bool all,
+                           std::vector<int>& found) const {
     const std::string_view wanted = platform::trim(text, platform::SpacesAndTabs);
     const int first = std::max(firstPage, 1);
     if (wanted.empty() || first > pageCount())
-        return 0;
+        return;
     std::vector<std::string> words = foldedWords(wanted);
     const std::size_t allWords = words.size();
     std::erase_if(words, [](const std::string& word) { return !WordIndex::indexes(word); });
     if (words.empty()) {
-        for (int number = first; number <= pageCount(); ++number)
-            if (pageHolds(number, wanted, matchCase))
-                return number;
-        return 0;
+        for (int number = first; number <= pageCount(); ++number) {
+            if (pageHolds(number, wanted, matchCase)) {
+                found.push_back(number);
+                if (!all)
+                    return;
+            }
+        }
+        return;
     }
     const bool singleWord = words.size() == 1 && words[0].size() == wanted.size() && allWords == 1;
     const WordIndex& index = m_words.index();
-    if (singleWord && !matchCase)
-        return index.firstPage(words[0], first);
+    if (singleWord && !matchCase) {
+        const std::vector<std::uint32_t>& pages = index.pages(words[0]);
+        for (auto page =
+                 std::lower_bound(pages.begin(), pages.end(), static_cast<std::uint32_t>(first));
+             page != pages.end(); ++page) {
+            found.push_back(static_cast<int>(*page));
+            if (!all)
+                return;
+        }
+        return;
+    }
     // Pages holding every word are candidates; the text itself decides.
     const std::vector<std::uint32_t>* rarest = &index.pages(words[0]);
     for (const std::string& word : words)
@@ -269,10 +295,12 @@ int Document::findText(std::string_view text, bool matchCase, int firstPage) con
             const auto& pages = index.pages(w);
             return std::binary_search(pages.begin(), pages.end(), *candidate);
         });
-        if (allWords && pageHolds(static_cast<int>(*candidate), wanted, matchCase))
-            return static_cast<int>(*candidate);
+        if (allWords && pageHolds(static_cast<int>(*candidate), wanted, matchCase)) {
+            found.push_back(static_cast<int>(*candidate));
+            if (!all)
+                return;
+        }
     }
-    return 0;
 }
 
 bool Document::pageHolds(int number, std::string_view text, bool matchCase) const {

@@ -260,6 +260,9 @@ public:
     // The first page at or after firstPage (1-based) on which the text occurs as whole words,
     // or 0. Case is ignored unless matchCase; surrounding blanks of the text are ignored.
     int findText(std::string_view text, bool matchCase, int firstPage) const;
+    // Every page findText finds the text on, ascending: one search for all of them, where an
+    // index of names would otherwise search once per page a name stands on.
+    std::vector<int> findTextPages(std::string_view text, bool matchCase) const;
 
     // The title outputs that carry one give the document; empty for none.
     const std::string& title() const { return m_title; }
@@ -276,6 +279,9 @@ public:
 
 private:
     bool pageHolds(int number, std::string_view text, bool matchCase) const;
+    // The pages at or after firstPage holding the text, into found: the first only unless all.
+    void searchPages(std::string_view text, bool matchCase, int firstPage, bool all,
+                     std::vector<int>& found) const;
 
     // Pages' items and text live in one pool, freed with the document, unless pages are let
     // go (null); declared first, so it outlives the pages.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -98,7 +99,7 @@ void appendNumber(std::string& out, double value, int decimals) {
         }
         end += digits;
     }
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void appendHundredths(std::string& out, long long hundredths) {
@@ -116,7 +117,7 @@ void appendHundredths(std::string& out, long long hundredths) {
         if (fraction % 10 != 0)
             *at++ = static_cast<char>('0' + fraction % 10);
     }
-    out.append(buffer, at);
+    out.append(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 void appendLiteral(std::string& out, std::string_view bytes) {
@@ -171,7 +172,7 @@ void appendName(std::string& out, std::string_view name) {
 void appendReference(std::string& out, int object) {
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, object);
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     out += " 0 R";
 }
 
@@ -187,9 +188,10 @@ constexpr std::size_t PackedBytes = 64 * 1024;
 
 } // namespace
 
-PdfOutput::PdfOutput(std::string path)
+PdfOutput::PdfOutput(std::string path, DeflateWorkers* workers)
     : m_path(std::move(path))
-    , m_entries(1) {}
+    , m_entries(1)
+    , m_workers(workers) {}
 
 PdfOutput::~PdfOutput() {
     discard();
@@ -225,10 +227,10 @@ int PdfOutput::reserve() {
 
 void PdfOutput::beginObject(int number) {
     m_entries.at(static_cast<std::size_t>(number)) =
-        Entry{Placed::InFile, m_offset + m_buffer.size(), 0};
+        Entry{m_offset + m_buffer.size(), 0, Placed::InFile};
     char buffer[16];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    m_buffer.append(buffer, end);
+    m_buffer.append(buffer, static_cast<std::size_t>(end - buffer));
     m_buffer += " 0 obj\n";
 }
 
@@ -276,7 +278,7 @@ void PdfOutput::writeStream(int number, std::string_view entries, std::string_vi
 // annotations and page dictionaries repeat themselves, and take a tenth of the room so.
 void PdfOutput::writeObject(int number, std::string_view text) {
     m_entries.at(static_cast<std::size_t>(number)) =
-        Entry{Placed::Packed, 0, static_cast<std::uint32_t>(m_packed.size())};
+        Entry{0, static_cast<std::uint32_t>(m_packed.size()), Placed::Packed};
     m_packed.emplace_back(number, m_packedText.size());
     m_packedText.append(text);
     m_packedText += '\n';
@@ -287,24 +289,85 @@ void PdfOutput::writeObject(int number, std::string_view text) {
 void PdfOutput::writePacked() {
     if (m_packed.empty())
         return;
-    const int container = reserve();
-    std::string index;
-    for (const auto& [number, offset] : m_packed) {
-        pdf::appendNumber(index, number);
-        index += ' ';
-        pdf::appendNumber(index, static_cast<double>(offset));
-        index += ' ';
+    std::vector<int> numbers;
+    std::vector<std::size_t> ends;
+    numbers.reserve(m_packed.size());
+    ends.reserve(m_packed.size());
+    for (std::size_t i = 0; i < m_packed.size(); ++i) {
+        numbers.push_back(m_packed[i].first);
+        ends.push_back(i + 1 < m_packed.size() ? m_packed[i + 1].second : m_packedText.size());
     }
-    for (const auto& [number, offset] : m_packed)
-        m_entries[static_cast<std::size_t>(number)].Offset = static_cast<std::uint64_t>(container);
-    std::string entries = "/Type/ObjStm/N ";
-    pdf::appendNumber(entries, static_cast<double>(m_packed.size()));
-    entries += "/First ";
-    pdf::appendNumber(entries, static_cast<double>(index.size()));
-    entries += "/Filter/FlateDecode";
-    writeStream(container, entries, DeflateWorkers::deflate(index + m_packedText));
+    auto text = std::make_shared<std::string>(std::move(m_packedText));
     m_packed.clear();
-    m_packedText.clear();
+    m_packedText = std::string();
+    // Each object's text ends with its newline, which the stream adds itself.
+    writeObjectStream(std::move(numbers),
+                      [text, ends = std::move(ends)](std::size_t i, std::string& out) {
+                          const std::size_t start = i == 0 ? 0 : ends[i - 1];
+                          out.append(*text, start, ends[i] - start - 1);
+                      });
+}
+
+void PdfOutput::writeObjectsLater(std::vector<int> numbers, MakeObject make) {
+    if (!numbers.empty())
+        writeObjectStream(std::move(numbers), std::move(make));
+}
+
+void PdfOutput::writeObjectStream(std::vector<int> numbers, MakeObject make) {
+    const int container = reserve();
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        m_entries.at(static_cast<std::size_t>(numbers[i])) = Entry{
+            static_cast<std::uint64_t>(container), static_cast<std::uint32_t>(i), Placed::Packed};
+    const std::size_t count = numbers.size();
+    auto first = std::make_shared<std::size_t>(0);
+    // The offsets of the objects, then the objects, each on a line of its own.
+    auto stream = [numbers = std::move(numbers), make = std::move(make), first] {
+        std::string objects;
+        std::string index;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            pdf::appendNumber(index, numbers[i]);
+            index += ' ';
+            pdf::appendNumber(index, static_cast<double>(objects.size()));
+            index += ' ';
+            make(i, objects);
+            objects += '\n';
+        }
+        *first = index.size();
+        index += objects;
+        return index;
+    };
+    if (!m_workers) {
+        const std::string bytes = stream();
+        writeCompressedStream(PackedStream{container, count, first, {}},
+                              DeflateWorkers::deflate(bytes, DeflateWorkers::Effort::Fast));
+        return;
+    }
+    // A page of the index holds hundreds of links: made and compressed here, their object
+    // streams would cost the writer more than the page's contents.
+    writeCompressed(false);
+    m_compressing.push_back(PackedStream{
+        container, count, first, m_workers->compress(stream, DeflateWorkers::Effort::Fast)});
+}
+
+void PdfOutput::writeCompressedStream(const PackedStream& packed, std::string_view data) {
+    std::string entries = "/Type/ObjStm/N ";
+    pdf::appendNumber(entries, static_cast<double>(packed.Count));
+    entries += "/First ";
+    pdf::appendNumber(entries, static_cast<double>(*packed.First));
+    entries += "/Filter/FlateDecode";
+    writeStream(packed.Number, entries, data);
+}
+
+void PdfOutput::writeCompressed(bool all) {
+    while (!m_compressing.empty()) {
+        PackedStream& front = m_compressing.front();
+        if (!all && front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        // The future's result makes the stream's making, /First included, visible here.
+        const std::string data = front.Stream.get();
+        writeCompressedStream(front, data);
+        m_compressing.pop_front();
+    }
 }
 
 // The cross-reference stream: for each object its kind (1 in the file, 2 in an object stream),
@@ -312,14 +375,18 @@ void PdfOutput::writePacked() {
 bool PdfOutput::commit(int catalog, int info) {
     if (!m_open || failed())
         return false;
-    // Every number reserved names an object, even one that was never needed.
-    for (std::size_t i = 1; i < m_entries.size(); ++i)
+    // Every number reserved names an object, even one that was never needed; object streams
+    // still being compressed hold numbers of their own, and so do those made by this loop.
+    writeCompressed(true);
+    const std::size_t reserved = m_entries.size();
+    for (std::size_t i = 1; i < reserved; ++i)
         if (m_entries[i].Where == Placed::Nowhere)
             writeObject(static_cast<int>(i), "null");
     writePacked();
+    writeCompressed(true);
     const int self = reserve();
     const std::uint64_t start = m_offset + m_buffer.size();
-    m_entries[static_cast<std::size_t>(self)] = Entry{Placed::InFile, start, 0};
+    m_entries[static_cast<std::size_t>(self)] = Entry{start, 0, Placed::InFile};
     int offsetBytes = 1;
     while (offsetBytes < 8 && (start >> (8 * offsetBytes)) != 0)
         ++offsetBytes;
@@ -359,6 +426,7 @@ bool PdfOutput::commit(int catalog, int info) {
 }
 
 void PdfOutput::discard() {
+    m_compressing.clear();
     m_file.discard();
     m_open = false;
 }

@@ -72,10 +72,19 @@ class PdfWriter::Impl {
         double Height = 0;
     };
 
+    // A link to a page already written: where it leads is known as the link is.
+    struct PlacedLink {
+        LinkRecord Record;
+        int TargetObject = 0;
+        double TargetTop = 0; // points from the bottom of the target page
+    };
+    // Link objects made together: about a page of the index.
+    static constexpr std::size_t LinksPerStream = 200;
+
 public:
     explicit Impl(std::string path)
         : m_path(std::move(path))
-        , m_output(m_path)
+        , m_output(m_path, &m_workers)
         , m_fonts(m_output) {}
 
     bool begin() {
@@ -112,6 +121,7 @@ public:
     // The fonts, the page tree, the links whose places came last, the outline, the names, the
     // document's information and the cross-reference stream, once the last page is written.
     bool finish(const Document& document) {
+        writePlacedLinks();
         drain(true);
         if (m_pages.empty()) {
             m_error = "The document has no pages to convert";
@@ -169,7 +179,10 @@ private:
 
     std::string pageText(const Page& page, int contentObject) {
         const double scale = page.outputScale() / TwipsPerPoint;
-        std::string text = "<</Type/Page/Parent ";
+        std::string text;
+        // A page of the index lists hundreds of links: "n 0 R " each.
+        text.reserve(160 + 12 * page.links().size());
+        text += "<</Type/Page/Parent ";
         appendReference(text, m_pagesObject);
         text += "/MediaBox[0 0 ";
         appendNumber(text, page.width() * scale, 3);
@@ -187,10 +200,15 @@ private:
                 // Links to pages written by now (the contents and the index lead back) are
                 // written with their page; the others once every place is known.
                 if (link.Target == PageLink::NoDestination && link.Page >= 1 &&
-                    static_cast<std::size_t>(link.Page) <= m_pages.size())
-                    queue(object, annotation(record, explicitDestination(link.Page, link.Top)), {});
-                else
+                    static_cast<std::size_t>(link.Page) <= m_pages.size()) {
+                    const PageRecord& target = m_pages[static_cast<std::size_t>(link.Page - 1)];
+                    m_placedLinks.push_back(
+                        PlacedLink{record, target.Object, target.Height - link.Top * target.Scale});
+                    if (m_placedLinks.size() >= LinksPerStream)
+                        writePlacedLinks();
+                } else {
                     m_links.push_back(record);
+                }
                 appendReference(text, object);
                 text += ' ';
             }
@@ -318,12 +336,10 @@ private:
                                     : std::nullopt;
     }
 
-    // A link annotation: its area in the sheet's points, and where it leads (nowhere when its
-    // place never came).
-    static std::string annotation(const LinkRecord& record,
-                                  const std::optional<std::string>& destination) {
+    // A link annotation's dictionary up to where it leads: its area in the sheet's points.
+    static void beginAnnotation(std::string& text, const LinkRecord& record) {
         const PageLink& link = record.Link;
-        std::string text = "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
+        text += "<</Type/Annot/Subtype/Link/Border[0 0 0]/Rect[";
         appendNumber(text, link.X * record.Scale);
         text += ' ';
         appendNumber(text, record.Height - (link.Y + link.Height) * record.Scale);
@@ -332,6 +348,36 @@ private:
         text += ' ';
         appendNumber(text, record.Height - link.Y * record.Scale);
         text += ']';
+    }
+
+    // A page of the index lists hundreds of page numbers, each a link: their objects are made
+    // and packed on the compressing workers, which the writer would otherwise wait for.
+    void writePlacedLinks() {
+        if (m_placedLinks.empty())
+            return;
+        auto links = std::make_shared<const std::vector<PlacedLink>>(std::move(m_placedLinks));
+        m_placedLinks = {};
+        m_placedLinks.reserve(LinksPerStream);
+        std::vector<int> numbers;
+        numbers.reserve(links->size());
+        for (const PlacedLink& link : *links)
+            numbers.push_back(link.Record.Object);
+        m_output.writeObjectsLater(std::move(numbers), [links](std::size_t i, std::string& out) {
+            const PlacedLink& link = (*links)[i];
+            beginAnnotation(out, link.Record);
+            out += "/Dest[";
+            appendReference(out, link.TargetObject);
+            out += "/XYZ 0 ";
+            appendNumber(out, link.TargetTop);
+            out += " null]>>";
+        });
+    }
+
+    // A link annotation, and where it leads (nowhere when its place never came).
+    static std::string annotation(const LinkRecord& record,
+                                  const std::optional<std::string>& destination) {
+        std::string text;
+        beginAnnotation(text, record);
         if (destination)
             text += "/Dest" + *destination;
         text += ">>";
@@ -450,8 +496,9 @@ private:
     }
 
     std::string m_path;
-    PdfOutput m_output;
+    // Before the output, which hands its object streams to them.
     DeflateWorkers m_workers;
+    PdfOutput m_output;
     PdfFonts m_fonts;
     std::optional<PdfContent> m_content;
     std::deque<Pending> m_pending;
@@ -461,6 +508,7 @@ private:
     std::map<std::uint32_t, int> m_images;
     std::vector<LinkRecord> m_links;
     std::size_t m_lastContentSize = 0;
+    std::vector<PlacedLink> m_placedLinks; // not yet handed to the output
     std::string m_error;
 };
 

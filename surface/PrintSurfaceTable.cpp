@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 
 namespace quillon::surface {
 namespace {
@@ -103,19 +104,85 @@ std::vector<TableColumn> parseTableFormats(std::string_view formats, char column
     return columns;
 }
 
+namespace {
+
+// Whether every glyph of the text comes straight from the face's table with an advance of its
+// own: then the width of each prefix is the sum textWidth makes of it, and one pass over a line
+// finds where it breaks.
+bool measuresGlyphByGlyph(const FontMetrics& font, std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const FontFace::Glyph& g = byte < 0x80 ? font.Face->glyph(text[pos++])
+                                               : font.Face->glyph(nextCodePoint(text, pos));
+        if (!g.Direct || g.Advance < 0)
+            return false;
+    }
+    return true;
+}
+
+struct LineBreak {
+    bool Fits = false;                        // the whole text fits the width
+    std::size_t Cut = std::string_view::npos; // the last blank before which the text fits
+};
+
+// The same sums as textWidth, taken at each blank: a long cell of page numbers is measured once
+// instead of once for every line it wraps into.
+LineBreak findLineBreak(const FontMetrics& font, std::string_view text, double width) {
+    LineBreak found;
+    double em = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte == ' ') {
+            if (em * font.Size > width)
+                return found;
+            found.Cut = pos;
+        }
+        em += (byte < 0x80 ? font.Face->glyph(text[pos++])
+                           : font.Face->glyph(nextCodePoint(text, pos)))
+                  .Advance;
+    }
+    found.Fits = !(em * font.Size > width);
+    return found;
+}
+
+// As findLineBreak, measuring every prefix that ends at a blank.
+LineBreak measureLineBreak(const FontMetrics& font, std::string_view text, double width) {
+    LineBreak found;
+    found.Fits = !(textWidth(font, text) > width);
+    if (found.Fits)
+        return found;
+    for (std::size_t blank = text.find(' '); blank != std::string_view::npos;
+         blank = text.find(' ', blank + 1)) {
+        if (textWidth(font, text.substr(0, blank)) > width)
+            break;
+        found.Cut = blank;
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_view text,
                                            double width) {
     std::vector<std::string_view> lines;
-    for (std::string_view rest : split(text, '\n')) {
-        while (!rest.empty() && textWidth(font, rest) > width) {
+    wrapCellText(font, text, width, lines);
+    return lines;
+}
+
+void wrapCellText(const FontMetrics& font, std::string_view text, double width,
+                  std::vector<std::string_view>& lines) {
+    const bool glyphByGlyph = measuresGlyphByGlyph(font, text);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string_view rest =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        while (!rest.empty()) {
             // The longest prefix ending before a blank that fits; else as many characters as fit.
-            std::size_t cut = std::string_view::npos;
-            for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
-                 blank = rest.find(' ', blank + 1)) {
-                if (textWidth(font, rest.substr(0, blank)) > width)
-                    break;
-                cut = blank;
-            }
+            const LineBreak found = glyphByGlyph ? findLineBreak(font, rest, width)
+                                                 : measureLineBreak(font, rest, width);
+            if (found.Fits)
+                break;
+            std::size_t cut = found.Cut;
             std::size_t next = cut == std::string_view::npos ? 0 : cut + 1;
             if (cut == std::string_view::npos || cut == 0) {
                 cut = 0;
@@ -133,8 +200,10 @@ std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_
             rest.remove_prefix(next);
         }
         lines.push_back(rest);
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
     }
-    return lines;
 }
 
 bool PrintSurface::setTableSeparators(const std::string& separators) {
@@ -165,23 +234,26 @@ bool PrintSurface::FillTable(std::string_view formats, std::string_view header,
         parseTableFormats(formats, columnSeparator, rowSeparator, AreaRight() - AreaLeft());
     if (table.Columns.empty())
         return fail(SurfaceError::InvalidArgument, "a table needs at least one column format");
-    const auto makeRow = [&](const std::vector<std::string>& texts) {
+    const auto makeRow = [&](std::vector<std::string>&& texts) {
         std::vector<TableCell> row;
+        row.reserve(table.Columns.size());
         for (std::size_t c = 0; c < table.Columns.size(); ++c)
-            row.push_back(TableCell{c < texts.size() ? texts[c] : std::string(),
+            row.push_back(TableCell{c < texts.size() ? std::move(texts[c]) : std::string(),
                                     Font(),
                                     table.Columns[c].Align,
                                     {},
                                     false});
         return row;
     };
-    const auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
+    auto headerRows = splitTableRows(header, columnSeparator, rowSeparator);
+    auto bodyRows = splitTableRows(body, columnSeparator, rowSeparator);
     table.HasHeader = !headerRows.empty();
     table.Rows.clear();
+    table.Rows.reserve(bodyRows.size() + 1);
     table.Rows.push_back(
-        makeRow(table.HasHeader ? headerRows.front() : std::vector<std::string>{}));
-    for (const auto& texts : splitTableRows(body, columnSeparator, rowSeparator))
-        table.Rows.push_back(makeRow(texts));
+        makeRow(table.HasHeader ? std::move(headerRows.front()) : std::vector<std::string>{}));
+    for (auto& texts : bodyRows)
+        table.Rows.push_back(makeRow(std::move(texts)));
     table.Filled = true;
     return true;
 }
@@ -338,7 +410,8 @@ private:
         FontId Id = 0;
         QRgb Color = 0;
         Alignment Align = Alignment::Left;
-        std::vector<std::string_view> Lines;
+        std::size_t FirstLine = 0; // into m_lines
+        std::size_t LineCount = 0;
         std::uint32_t LinkTarget = PageLink::NoDestination;
         bool LinkPageNumbers = false;
     };
@@ -354,21 +427,35 @@ private:
         m_columnsId = m_surface.m_document->addTableColumns(
             std::vector<float>(m_edges.begin(), m_edges.end()));
         m_rows.resize(m_table.Rows.size());
+        // Cells mostly share a font: each is looked up when it differs from the cell's before.
+        const FontSettings* lastFont = nullptr;
+        FontMetrics lastMetrics;
+        FontId lastId = 0;
         for (std::size_t r = 0; r < m_table.Rows.size(); ++r) {
+            m_rows[r].Cells.reserve(m_table.Columns.size());
             for (std::size_t c = 0; c < m_table.Columns.size(); ++c) {
                 const TableCell& cell = m_table.Rows[r][c];
                 Cell& out = m_rows[r].Cells.emplace_back();
-                const FontDescription font = cell.Font.description();
-                out.Font = m_surface.fontMetrics(font);
-                out.Id = m_surface.fontId(font);
+                if (!lastFont || !(cell.Font == *lastFont)) {
+                    const FontDescription font = cell.Font.description();
+                    lastMetrics = m_surface.fontMetrics(font);
+                    lastId = m_surface.fontId(font);
+                    lastFont = &cell.Font;
+                }
+                out.Font = lastMetrics;
+                out.Id = lastId;
                 out.Color = toRgb(cell.Font.Color);
                 out.Align = cell.Align;
                 if (!cell.LinkDestination.empty())
                     out.LinkTarget = m_surface.m_document->destination(cell.LinkDestination);
                 out.LinkPageNumbers = cell.LinkPageNumbers;
                 const double width = m_table.Columns[c].Width - 2 * CellPadding;
-                out.Lines = wrapCellText(out.Font, cell.Text, std::max(1.0, width));
-                m_rows[r].Height = std::max(m_rows[r].Height, out.Lines.size() * out.Font.height());
+                m_cellLines.clear();
+                wrapCellText(out.Font, cell.Text, std::max(1.0, width), m_cellLines);
+                out.FirstLine = m_lines.size();
+                out.LineCount = m_cellLines.size();
+                m_lines.insert(m_lines.end(), m_cellLines.begin(), m_cellLines.end());
+                m_rows[r].Height = std::max(m_rows[r].Height, out.LineCount * out.Font.height());
             }
         }
     }
@@ -424,7 +511,8 @@ private:
 
     void placeCell(Page& page, const Cell& cell, double cellLeft, double cellRight, double top) {
         WordIndexFeed& words = m_surface.m_document->words();
-        for (std::string_view line : cell.Lines) {
+        for (std::size_t i = 0; i < cell.LineCount; ++i) {
+            std::string_view line = m_lines[cell.FirstLine + i];
             line =
                 line.substr(0, characterBoundary(line, TextRun::MaxLength)); // wider than a sheet
             if (!line.empty()) {
@@ -490,7 +578,11 @@ private:
     const TableDraft& m_table;
     const double m_rowGap;
     std::vector<Row> m_rows;
-    std::vector<double> m_edges; // column edges from the table's left
+    // The lines of every cell, cell after cell: in blocks, as a long table's lines would
+    // make a large block of fresh memory to fault in.
+    std::deque<std::string_view> m_lines;
+    std::vector<std::string_view> m_cellLines; // the cell being measured
+    std::vector<double> m_edges;               // column edges from the table's left
     std::uint32_t m_columnsId = 0;
     std::vector<std::size_t> m_rowMarks; // the segment's rows' marks among the page's items
     std::vector<double> m_rowTops;

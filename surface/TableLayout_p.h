@@ -46,5 +46,8 @@ std::vector<std::vector<std::string>> splitTableRows(std::string_view text, char
 // characters) to fit the width.
 std::vector<std::string_view> wrapCellText(const FontMetrics& font, std::string_view text,
                                            double width);
+// The same lines, appended to lines.
+void wrapCellText(const FontMetrics& font, std::string_view text, double width,
+                  std::vector<std::string_view>& lines);
 
 } // namespace quillon::surface

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorTrace.h"
 #include "platform/TextRoutines.h"
+#include "toolbars/AccessHost.h"
 #include "toolbars/CodeColouring.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ public:
 };
 
 // The code as the editor shows it, with line feeds between the lines.
-std::string paneText(const model::CodeModule& module, long lineCount) {
+std::string paneText(const model::ModuleCode& module, long lineCount) {
     std::string text = lineCount > 0 ? module.Lines(1, lineCount) : std::string();
     std::string out;
     out.reserve(text.size());
@@ -58,6 +59,22 @@ CodeSelection clamped(CodeSelection selection, long lineCount) {
     return selection;
 }
 
+bool hasCode(const model::ModuleCode& module) {
+    const long lines = module.CountOfLines();
+    return lines > 0 && module.Lines(1, lines).find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// The path is the folder or inside it, at any depth.
+bool isWithin(const fs::path& path, const fs::path& folder) {
+    auto inner = path.begin();
+    for (const fs::path& part : folder) {
+        if (inner == path.end() || *inner != part)
+            return false;
+        ++inner;
+    }
+    return true;
+}
+
 bool treeHas(const ProjectTreeNode& node, const TreeRef& ref) {
     if (node.Ref == ref)
         return true;
@@ -70,6 +87,15 @@ std::string joined(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += (text.empty() ? "" : "\r") + line;
     return text;
+}
+
+std::shared_ptr<model::Module> accessModuleNamed(const model::AccessApplication& access,
+                                                 const std::string& name) {
+    const auto modules = access.Modules();
+    for (long i = 0; i < modules->Count(); ++i)
+        if (modules->Item(i)->Name() == name)
+            return modules->Item(i);
+    return nullptr;
 }
 
 int readNumber(const std::string& name) {
@@ -154,9 +180,8 @@ CodeBrowser::Loaded CodeBrowser::load(const std::string& path) const {
     for (const auto& warning : loaded.Warnings)
         result.Warnings.push_back(warning.Message);
     if (loaded.Access) {
-        result.Errors.push_back(path + ": folders of Access text exports cannot be opened yet: "
-                                       "this version shows the code of Office documents and of "
-                                       "modules exported from the VBA editor");
+        result.Access = loaded.Access;
+        result.HostName = AccessHostName;
         return result;
     }
     const auto projects = loaded.VBE->VBProjects();
@@ -190,6 +215,8 @@ int CodeBrowser::open(const std::vector<std::string>& paths) {
         std::vector<std::string> errors;
         std::vector<std::string> warnings;
         TreeRef first;
+        // The Access folder a newly opened one replaced.
+        std::string replaced;
         for (const std::string& path : paths) {
             const std::string key = documentKey(path);
             if (findDocument(key)) {
@@ -201,10 +228,17 @@ int CodeBrowser::open(const std::vector<std::string>& paths) {
             Loaded loaded = load(key);
             errors.insert(errors.end(), loaded.Errors.begin(), loaded.Errors.end());
             warnings.insert(warnings.end(), loaded.Warnings.begin(), loaded.Warnings.end());
-            if (!loaded.Project)
+            if (loaded.Access) {
+                const std::string before = accessFolder();
+                openAccess(key, loaded);
+                if (!before.empty())
+                    replaced = before;
+            } else if (loaded.Project) {
+                m_vbe->adoptProject(loaded.Project);
+                m_documents.push_back({key, loaded.HostName, loaded.Project, nullptr});
+            } else {
                 continue;
-            m_vbe->adoptProject(loaded.Project);
-            m_documents.push_back({key, loaded.HostName, loaded.Project});
+            }
             rememberRecent(key);
             ++opened;
             if (first.Document.empty())
@@ -213,8 +247,14 @@ int CodeBrowser::open(const std::vector<std::string>& paths) {
         refreshTree();
         m_view->watch(openDocuments());
         if (opened > 0)
-            m_view->setStatus(opened == 1 ? "Opened " + m_documents.back().Path
-                                          : "Opened " + std::to_string(opened) + " projects");
+            m_view->setStatus((opened == 1 ? "Opened " + m_documents.back().Path
+                                           : "Opened " + std::to_string(opened) + " projects") +
+                              (replaced.empty() ? std::string()
+                                                : " (in place of " + replaced +
+                                                      ": one Access folder is open at a time)"));
+        // An Access folder opened first may have been replaced by a later one.
+        if (!first.Document.empty() && !findDocument(first.Document))
+            first = {m_documents.back().Path, {}, {}};
         if (!first.Document.empty()) {
             if (first.isProject())
                 if (const OpenDocument* document = findDocument(first.Document))
@@ -249,6 +289,8 @@ bool CodeBrowser::reload(const std::string& document) {
         }
         m_pendingReloads.erase(open->Path);
         Loaded loaded = load(open->Path);
+        if (open->Access)
+            return reloadAccess(*open, std::move(loaded));
         if (!loaded.Project) {
             m_view->setStatus((loaded.Errors.empty() ? open->Path : loaded.Errors.front()) +
                               " (could not be read again; the project shows what was read "
@@ -273,23 +315,47 @@ bool CodeBrowser::reload(const std::string& document) {
                 m_vbe->setSelectedVBComponent(again);
         refreshTree();
 
-        const ProjectTreeNode tree = projectNode(*open->Project, open->Path, open->HostName);
-        if (m_selected.Document == open->Path && !treeHas(tree, m_selected))
-            m_selected = {open->Path, {}, {}};
-        m_view->selectNode(m_selected);
-        if (m_pane.Component.Document == open->Path) {
-            const TreeRef shown = m_pane.Component;
-            if (treeHas(tree, shown)) {
-                showComponent(shown, true);
-                if (paneWasActive)
-                    codePaneActivated();
-            } else {
-                showNothing(shown.Component + " is no longer in " + open->Path);
-            }
-        }
-        m_view->setStatus("Read again: " + open->Path);
+        afterReload(*open, paneWasActive);
         return true;
     });
+}
+
+bool CodeBrowser::reloadAccess(OpenDocument& open, Loaded loaded) {
+    if (!loaded.Access) {
+        m_view->setStatus((loaded.Errors.empty() ? open.Path : loaded.Errors.front()) +
+                          " (could not be read again; the modules show what was read before)");
+        return false;
+    }
+    // The object the user is in stays, where its module is still there.
+    const auto& old = open.Access;
+    const std::string current = old->CurrentObjectName();
+    if (!current.empty() && accessModuleNamed(*loaded.Access, current))
+        loaded.Access->setCurrentObject(old->CurrentObjectType(), current);
+    open.Access = loaded.Access;
+    host::RunState& state = host::runState();
+    state.AccessApplication = open.Access;
+    state.CurrentAccessModule.reset();
+    refreshTree();
+    afterReload(open, false);
+    return true;
+}
+
+void CodeBrowser::afterReload(const OpenDocument& open, bool paneWasActive) {
+    const ProjectTreeNode tree = treeOf(open);
+    if (m_selected.Document == open.Path && !treeHas(tree, m_selected))
+        m_selected = {open.Path, {}, {}};
+    m_view->selectNode(m_selected);
+    if (m_pane.Component.Document == open.Path) {
+        const TreeRef shown = m_pane.Component;
+        if (treeHas(tree, shown)) {
+            showComponent(shown, true);
+            if (paneWasActive)
+                codePaneActivated();
+        } else {
+            showNothing(shown.Component + " is no longer in " + open.Path);
+        }
+    }
+    m_view->setStatus("Read again: " + open.Path);
 }
 
 void CodeBrowser::reloadPending() {
@@ -306,9 +372,7 @@ bool CodeBrowser::closeProject(const std::string& document) {
                                      [&](const OpenDocument& open) { return open.Path == key; });
         if (at == m_documents.end() || refuseWhileBusy("closing a project"))
             return false;
-        m_vbe->removeProject(at->Project);
-        m_documents.erase(at);
-        m_pendingReloads.erase(key);
+        forget(at);
         refreshTree();
         m_view->watch(openDocuments());
         if (m_pane.Component.Document == key)
@@ -324,6 +388,48 @@ bool CodeBrowser::closeProject(const std::string& document) {
         m_view->setStatus("Closed " + key);
         return true;
     });
+}
+
+void CodeBrowser::forget(std::vector<OpenDocument>::iterator document) {
+    const std::string key = document->Path;
+    if (document->Access) {
+        m_documents.erase(document);
+        endAccessHost();
+    } else {
+        m_vbe->removeProject(document->Project);
+        m_documents.erase(document);
+    }
+    m_pendingReloads.erase(key);
+}
+
+void CodeBrowser::openAccess(const std::string& path, const Loaded& loaded) {
+    const auto open = std::find_if(m_documents.begin(), m_documents.end(),
+                                   [](const OpenDocument& document) { return document.Access; });
+    if (open != m_documents.end()) {
+        const std::string before = open->Path;
+        forget(open);
+        if (m_pane.Component.Document == before)
+            showNothing({});
+        if (m_selected.Document == before)
+            m_selected = {};
+    }
+    m_documents.push_back({path, loaded.HostName, nullptr, loaded.Access});
+    host::HostServices none;
+    startAccessHost(m_services ? *m_services : none, loaded.Access);
+}
+
+std::shared_ptr<model::AccessApplication> CodeBrowser::accessApplication() const {
+    for (const OpenDocument& open : m_documents)
+        if (open.Access)
+            return open.Access;
+    return nullptr;
+}
+
+std::string CodeBrowser::accessFolder() const {
+    for (const OpenDocument& open : m_documents)
+        if (open.Access)
+            return open.Path;
+    return {};
 }
 
 bool CodeBrowser::closeSelectedProject() {
@@ -355,7 +461,7 @@ std::shared_ptr<model::VBComponent> CodeBrowser::component(const TreeRef& ref) c
     if (!ref.isComponent())
         return nullptr;
     for (const OpenDocument& open : m_documents) {
-        if (open.Path != ref.Document)
+        if (open.Path != ref.Document || !open.Project)
             continue;
         const auto components = open.Project->VBComponents();
         for (long i = 1; i <= components->Count(); ++i)
@@ -365,15 +471,34 @@ std::shared_ptr<model::VBComponent> CodeBrowser::component(const TreeRef& ref) c
     return nullptr;
 }
 
+std::shared_ptr<model::Module> CodeBrowser::accessModule(const TreeRef& ref) const {
+    if (!ref.isComponent())
+        return nullptr;
+    for (const OpenDocument& open : m_documents)
+        if (open.Path == ref.Document && open.Access)
+            return accessModuleNamed(*open.Access, ref.Component);
+    return nullptr;
+}
+
+std::shared_ptr<model::ModuleCode> CodeBrowser::moduleCode(const TreeRef& ref) const {
+    if (auto module = accessModule(ref))
+        return module;
+    const auto shown = component(ref);
+    return shown ? shown->CodeModule() : nullptr;
+}
+
+ProjectTreeNode CodeBrowser::treeOf(const OpenDocument& document) const {
+    return document.Access ? accessProjectNode(*document.Access, document.Path)
+                           : projectNode(*document.Project, document.Path, document.HostName);
+}
+
 TreeRef CodeBrowser::firstComponentWithCode(const OpenDocument& document) const {
-    const ProjectTreeNode tree = projectNode(*document.Project, document.Path, document.HostName);
+    const ProjectTreeNode tree = treeOf(document);
     for (const ProjectTreeNode& folder : tree.Children)
         for (const ProjectTreeNode& leaf : folder.Children) {
             try {
-                const auto module = document.Project->VBComponents()->Item(leaf.Text)->CodeModule();
-                const long lines = module->CountOfLines();
-                if (lines > 0 &&
-                    module->Lines(1, lines).find_first_not_of(" \t\r\n") != std::string::npos)
+                const auto module = moduleCode(leaf.Ref);
+                if (module && hasCode(*module))
                     return leaf.Ref;
             } catch (const Error&) {
                 // Code that cannot be read is not where the browser opens.
@@ -400,16 +525,31 @@ void CodeBrowser::saveRecent() const {
 void CodeBrowser::refreshTree() {
     std::vector<ProjectTreeNode> nodes;
     for (const OpenDocument& open : m_documents)
-        nodes.push_back(projectNode(*open.Project, open.Path, open.HostName));
+        nodes.push_back(treeOf(open));
     if (m_view)
         m_view->setProjects(nodes);
 }
 
 void CodeBrowser::showComponent(const TreeRef& ref, bool sameComponent) {
-    const auto shown = component(ref);
     CodePaneContent content;
     content.Component = ref;
     content.SameComponent = sameComponent;
+    if (const auto module = accessModule(ref)) {
+        // Access jobs print whole modules: the pane's selection is the user's alone.
+        try {
+            content.LineCount = module->CountOfLines();
+            content.Text = paneText(*module, content.LineCount);
+            content.Selection =
+                sameComponent ? clamped(m_pane.Selection, content.LineCount) : CodeSelection{};
+        } catch (const Error& e) {
+            content.Note = "The code of " + ref.Component + " cannot be shown: " + e.what();
+        }
+        m_pane = std::move(content);
+        m_view->showCode(m_pane);
+        updateTitle();
+        return;
+    }
+    const auto shown = component(ref);
     if (!shown) {
         showNothing({});
         return;
@@ -462,6 +602,17 @@ void CodeBrowser::nodeSelected(const TreeRef& node) {
         if (!open)
             return;
         m_selected = node;
+        if (open->Access) {
+            // The module chosen is the object the user is in; a folder or the application
+            // itself is no module.
+            if (node.isComponent())
+                open->Access->setCurrentObject(model::acModule, node.Component);
+            else
+                open->Access->setCurrentObject(0, {});
+            if (node.isComponent() && !(m_pane.Component == node))
+                showComponent(node, false);
+            return;
+        }
         m_vbe->setActiveVBProject(open->Project);
         if (!node.isComponent()) {
             m_vbe->setSelectedVBComponent(nullptr);
@@ -482,6 +633,10 @@ void CodeBrowser::nodeSelected(const TreeRef& node) {
 void CodeBrowser::codeSelectionChanged(const CodeSelection& selection) {
     platform::ErrorTrace trace("CodeBrowser", "codeSelectionChanged");
     trace.runVoid([&] {
+        if (accessModule(m_pane.Component)) {
+            m_pane.Selection = clamped(selection, m_pane.LineCount);
+            return;
+        }
         const auto shown = component(m_pane.Component);
         if (!shown || !m_pane.Note.empty())
             return;
@@ -502,6 +657,14 @@ void CodeBrowser::codePaneActivated() {
     platform::ErrorTrace trace("CodeBrowser", "codePaneActivated");
     trace.runVoid([&] {
         const OpenDocument* open = findDocument(m_pane.Component.Document);
+        if (open && open->Access && accessModule(m_pane.Component)) {
+            open->Access->setCurrentObject(model::acModule, m_pane.Component.Component);
+            if (!(m_selected == m_pane.Component)) {
+                m_selected = m_pane.Component;
+                m_view->selectNode(m_selected);
+            }
+            return;
+        }
         const auto shown = component(m_pane.Component);
         if (!open || !shown)
             return;
@@ -521,8 +684,9 @@ void CodeBrowser::documentsChanged(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const fs::path key = documentKey(path);
         for (const OpenDocument& open : m_documents) {
-            // A folder of exported modules changes when one of its files does.
-            if (key == fs::path(open.Path) || key.parent_path() == fs::path(open.Path)) {
+            // A folder changes when one of its files does, in its sub-folders too (the forms,
+            // reports and modules of an Access folder).
+            if (isWithin(key, fs::path(open.Path))) {
                 if (std::find(documents.begin(), documents.end(), open.Path) == documents.end())
                     documents.push_back(open.Path);
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostServices.h"
 #include "host/providers/DocumentLoader.h"
 #include "host/providers/MemoryHost.h"
 #include "platform/Form.h"
@@ -74,14 +75,21 @@ public:
 // code pane's selection and its focus set the editor's ActiveVBProject, SelectedVBComponent,
 // ActiveCodePane and the pane's selection, so every print-what choice prints what the user sees
 // selected. Documents changed on disk are read again.
+//
+// A folder of Access text exports opens as the Access application beside the documents: the
+// Access host starts (its floating toolbar shows) and the module chosen in the tree becomes the
+// object the user is in (CurrentObjectType and CurrentObjectName). A job prints one host, so one
+// Access folder is open at a time: opening another replaces it, and closing it ends the Access
+// host.
 class CodeBrowser : public platform::Form<CodeBrowser, CodeBrowserView> {
 public:
     // Entries of File > Open Recent.
     static constexpr std::size_t RecentDocumentCount = 10;
     // What the code pane says while it shows no component.
     static constexpr const char* NothingOpenNote =
-        "Open an Office document with macros (File > Open, or drop it here) or a folder of "
-        "exported modules (File > Open Folder); then choose a component in the project tree.";
+        "Open an Office document with macros (File > Open, or drop it here), or a folder of "
+        "exported modules or of Access text exports (File > Open Folder); then choose a "
+        "component in the project tree.";
     static constexpr const char* NothingChosenNote =
         "Choose a component in the project tree to see its code.";
 
@@ -107,6 +115,13 @@ public:
     const std::shared_ptr<host::model::Application>& application() const { return m_application; }
     // How documents are read (code page of exported modules, folder kind).
     void setLoadOptions(const host::providers::LoadOptions& options) { m_loadOptions = options; }
+    // What starts the Access host when an Access folder opens (its selection window, the floating
+    // toolbar); without them only the run state gets the application.
+    void setHostServices(host::HostServices* services) { m_services = services; }
+    // The Access application of the folder open; null when none is.
+    std::shared_ptr<host::model::AccessApplication> accessApplication() const;
+    // The Access folder open; empty when none is.
+    std::string accessFolder() const;
 
     // ---- Documents ------------------------------------------------------------------------------
     // Opens each path as a project (a document or a folder of exported modules), in order; a
@@ -150,13 +165,16 @@ public:
     static void storePlacement(const BrowserPlacement& placement);
 
 private:
+    // A document or folder of the editor (Project), or the Access folder (Access).
     struct OpenDocument {
         std::string Path;
         std::string HostName;
         std::shared_ptr<host::providers::MemoryProject> Project;
+        std::shared_ptr<host::providers::MemoryAccessApplication> Access;
     };
     struct Loaded {
         std::shared_ptr<host::providers::MemoryProject> Project;
+        std::shared_ptr<host::providers::MemoryAccessApplication> Access;
         std::string HostName;
         std::vector<std::string> Errors;
         std::vector<std::string> Warnings;
@@ -167,6 +185,17 @@ private:
     bool refuseWhileBusy(const std::string& action);
     OpenDocument* findDocument(const std::string& path);
     std::shared_ptr<host::model::VBComponent> component(const TreeRef& ref) const;
+    std::shared_ptr<host::model::Module> accessModule(const TreeRef& ref) const;
+    // The code the pane shows for the node: a component's, or an Access module's.
+    std::shared_ptr<host::model::ModuleCode> moduleCode(const TreeRef& ref) const;
+    ProjectTreeNode treeOf(const OpenDocument& document) const;
+    // Opens the Access folder read, in place of the one open; the Access host starts.
+    void openAccess(const std::string& path, const Loaded& loaded);
+    // Forgets an open document: its project leaves the editor, or the Access host ends.
+    void forget(std::vector<OpenDocument>::iterator document);
+    bool reloadAccess(OpenDocument& open, Loaded loaded);
+    // The tree, the selection and the code pane after a document was read again.
+    void afterReload(const OpenDocument& open, bool paneWasActive);
     void showComponent(const TreeRef& ref, bool sameComponent);
     void showNothing(const std::string& note);
     void refreshTree();
@@ -178,6 +207,7 @@ private:
     std::shared_ptr<host::providers::MemoryVBE> m_vbe;
     std::shared_ptr<host::model::Application> m_application;
     host::providers::LoadOptions m_loadOptions;
+    host::HostServices* m_services = nullptr;
     std::vector<OpenDocument> m_documents;
     std::vector<std::string> m_recent;
     std::set<std::string> m_pendingReloads;

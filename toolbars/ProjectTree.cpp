@@ -1,5 +1,6 @@
 #include "toolbars/ProjectTree.h"
 
+#include "platform/TextRoutines.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -15,6 +16,20 @@ namespace model = host::model;
 constexpr std::array<int, 5> FolderOrder = {model::vbext_ct_Document, model::vbext_ct_MSForm,
                                             model::vbext_ct_StdModule, model::vbext_ct_ClassModule,
                                             model::vbext_ct_ActiveXDesigner};
+
+void sortByName(std::vector<ProjectTreeNode>& nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const ProjectTreeNode& a, const ProjectTreeNode& b) {
+                         return platform::compareIgnoreCase(a.Text, b.Text) < 0;
+                     });
+}
+
+// The class module behind a form or report, as Access names it.
+bool isObjectModule(const host::model::Module& module) {
+    const std::string name = module.Name();
+    return module.Type() == 1 && (platform::startsWithIgnoreAsciiCase(name, "Form_") ||
+                                  platform::startsWithIgnoreAsciiCase(name, "Report_"));
+}
 
 int folderType(int componentType) {
     return std::find(FolderOrder.begin(), FolderOrder.end(), componentType) == FolderOrder.end()
@@ -73,10 +88,45 @@ ProjectTreeNode projectNode(const model::VBProject& project, const std::string& 
         }
         if (folder.Children.empty())
             continue;
-        std::stable_sort(folder.Children.begin(), folder.Children.end(),
-                         [](const ProjectTreeNode& a, const ProjectTreeNode& b) {
-                             return platform::compareIgnoreCase(a.Text, b.Text) < 0;
-                         });
+        sortByName(folder.Children);
+        node.Children.push_back(std::move(folder));
+    }
+    return node;
+}
+
+ProjectTreeNode accessProjectNode(const model::AccessApplication& access,
+                                  const std::string& document) {
+    ProjectTreeNode node;
+    node.NodeKind = ProjectTreeNode::Kind::Project;
+    node.Ref.Document = document;
+    node.Text = "Access (" + std::filesystem::path(document).filename().string() + ")";
+
+    const struct {
+        const char* Caption;
+        int ComponentType;
+    } folders[] = {{AccessObjectsFolder, model::vbext_ct_Document},
+                   {"Modules", model::vbext_ct_StdModule},
+                   {"Class Modules", model::vbext_ct_ClassModule}};
+    std::vector<ProjectTreeNode> children(std::size(folders));
+    const auto modules = access.Modules();
+    for (long i = 0; i < modules->Count(); ++i) {
+        const auto module = modules->Item(i);
+        const std::size_t at = isObjectModule(*module) ? 0 : module->Type() == 1 ? 2 : 1;
+        ProjectTreeNode leaf;
+        leaf.NodeKind = ProjectTreeNode::Kind::Component;
+        leaf.Text = module->Name();
+        leaf.Ref = {document, folders[at].Caption, leaf.Text};
+        leaf.ComponentType = folders[at].ComponentType;
+        children[at].Children.push_back(std::move(leaf));
+    }
+    for (std::size_t at = 0; at < children.size(); ++at) {
+        ProjectTreeNode& folder = children[at];
+        if (folder.Children.empty())
+            continue;
+        folder.NodeKind = ProjectTreeNode::Kind::Folder;
+        folder.Text = folders[at].Caption;
+        folder.Ref = {document, folder.Text, {}};
+        sortByName(folder.Children);
         node.Children.push_back(std::move(folder));
     }
     return node;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/model/Access.h"
 #include "host/model/VBIDE.h"
 
 #include <string>
@@ -43,5 +44,16 @@ std::string folderCaption(int componentType, const std::string& hostName);
 // modules, class modules, designers), each with its components by name.
 ProjectTreeNode projectNode(const host::model::VBProject& project, const std::string& document,
                             const std::string& hostName);
+
+// The host name of an Access application's node, and its folders.
+inline constexpr const char* AccessHostName = "Microsoft Access";
+inline constexpr const char* AccessObjectsFolder = "Microsoft Access Class Objects";
+
+// The node of an Access application read from a folder: "Access (folder)", with the modules of
+// forms and reports (Form_X, Report_X) under "Microsoft Access Class Objects", then "Modules" and
+// "Class Modules", each by name. Their component types are the editor's: document, standard and
+// class module.
+ProjectTreeNode accessProjectNode(const host::model::AccessApplication& access,
+                                  const std::string& document);
 
 } // namespace quillon::toolbars

@@ -25,10 +25,10 @@ void showDialog(const std::function<void()>& dialog, const char* name) {
 
 class BarCommands final : public selection::SelectionCommands {
 public:
-    void PrintSourceCode(host::HostKind host, bool preview) override {
-        // Access jobs do not run in the windows yet; the Access window is not opened there.
-        if (host == host::HostKind::VBE)
-            jobs::runJob(preview ? jobs::JobMode::Preview : jobs::JobMode::Print);
+    void PrintSourceCode(host::HostKind kind, bool preview) override {
+        // Each selection window prints its own host's code.
+        host::switchHost(kind);
+        jobs::runJob(preview ? jobs::JobMode::Preview : jobs::JobMode::Print, {}, kind);
     }
     void showExportDialog() override {
         showDialog(commandHooks().ShowExportDialog, "export dialog");

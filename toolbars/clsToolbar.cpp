@@ -169,6 +169,7 @@ void clsToolbar::cbeOptions_Click() {
             jobs::showInProgress(running, jobs::InProgress);
             return;
         }
+        host::switchHost(host::HostKind::VBE);
         if (commandHooks().ShowOptionsDialog)
             commandHooks().ShowOptionsDialog();
         else
@@ -181,6 +182,7 @@ void clsToolbar::cbePrintWhat_Click() {
     trace.runVoid([&] {
         if (!m_bar || m_bar->listIndex() < 1)
             return;
+        host::switchHost(host::HostKind::VBE);
         options::clsOptions& options = options::sharedOptions();
         options.PrintWhat = m_bar->listIndex() - 1;
         if (commandHooks().PrintWhatChanged)
@@ -194,6 +196,7 @@ void clsToolbar::cbePreview_Click() {
         // The option is what prints (the combo set it, or the selection window did since): the
         // combo shows it before the job starts.
         followPrintWhat();
+        host::switchHost(host::HostKind::VBE);
         jobs::runJob(jobs::JobMode::Preview);
     });
 }
@@ -202,6 +205,7 @@ void clsToolbar::cbePrint_Click() {
     platform::ErrorTrace trace("clsToolbar", "cbePrint_Click");
     trace.runVoid([&] {
         followPrintWhat();
+        host::switchHost(host::HostKind::VBE);
         jobs::runJob(jobs::JobMode::Print);
     });
 }
@@ -214,6 +218,7 @@ void clsToolbar::cbeExport_Click() {
             jobs::showInProgress(running, jobs::InProgressProgress);
             return;
         }
+        host::switchHost(host::HostKind::VBE);
         if (commandHooks().ShowExportDialog)
             commandHooks().ShowExportDialog();
         else

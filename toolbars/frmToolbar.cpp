@@ -1,11 +1,14 @@
 #include "toolbars/frmToolbar.h"
 
 #include "host/RunState.h"
+#include "host/basCommonRoutines.h"
 #include "jobs/JobMessages.h"
-#include "jobs/access/frmAccessCodePreview.h"
+#include "jobs/JobRequest.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
 #include "selection/CustomSelection.h"
+#include "toolbars/basHelp.h"
+#include "toolbars/frmAbout.h"
 
 #include <memory>
 
@@ -94,6 +97,7 @@ void frmToolbar::cboPrintWhat_Click(int index) {
     trace.runVoid([&] {
         if (index < 0 || index >= static_cast<int>(Entries.size()))
             return;
+        host::switchHost(host::HostKind::Access);
         m_listIndex = index;
         const int code = Entries[static_cast<std::size_t>(index)].Code;
         options::sharedOptions().PrintWhat = code;
@@ -104,10 +108,12 @@ void frmToolbar::cboPrintWhat_Click(int index) {
             window->SelectionChanged();
         if (code != CustomSelection)
             return;
-        if (m_commands.ShowSelectionTree)
+        if (m_commands.ShowSelectionTree) {
             m_commands.ShowSelectionTree();
-        else if (window)
+        } else if (window) {
+            host::ShowForm(*host::runState().CustomSelectionWindow);
             window->LoadCustomSelectionTreeview();
+        }
     });
 }
 
@@ -117,6 +123,8 @@ void frmToolbar::whenIdle(const std::function<void()>& show) {
         jobs::showInProgress(operation, jobs::InProgressProgress);
         return;
     }
+    // The dialogs serve the host whose toolbar opened them.
+    host::switchHost(host::HostKind::Access);
     if (show)
         show();
 }
@@ -139,10 +147,12 @@ void frmToolbar::cmdExport_Click() {
 }
 
 void frmToolbar::startJob(bool preview) {
+    host::switchHost(host::HostKind::Access);
     if (m_commands.StartJob)
         m_commands.StartJob(preview);
     else
-        jobs::AccessCodePreview().PrintSourceCode(preview);
+        jobs::runJob(preview ? jobs::JobMode::Preview : jobs::JobMode::Print, {},
+                     host::HostKind::Access);
 }
 
 void frmToolbar::cmdPreview_Click() {
@@ -160,6 +170,8 @@ void frmToolbar::cmdHelp_Click() {
     trace.runVoid([&] {
         if (m_commands.ShowHelp)
             m_commands.ShowHelp(this);
+        else
+            ShowHelp();
     });
 }
 
@@ -168,6 +180,8 @@ void frmToolbar::cmdAbout_Click() {
     trace.runVoid([&] {
         if (m_commands.ShowAbout)
             m_commands.ShowAbout();
+        else
+            host::ShowForm(aboutWindow());
     });
 }
 

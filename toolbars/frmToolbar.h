@@ -10,8 +10,10 @@
 
 // The floating toolbar of the Access host: a small borderless window, kept on top, that starts
 // the Access print jobs and opens the options, export, help and about windows. The desktop
-// program shows floatingToolbar() while an Access folder is open, after setCommands and with
+// program shows floatingToolbar() while an Access folder is open, with
 // frmToolbar::useView<ui::FloatingToolbar>() installed; releaseFloatingToolbar() when it closes.
+// Every command but Help and About is the Access host's: it takes the run state for that host
+// first (host::switchHost), as the editor's command bar does for the editor.
 namespace quillon::toolbars {
 
 // What the toolbar's window shows. Positions are in twips, the unit the options store.
@@ -26,7 +28,7 @@ public:
 
 // What the toolbar opens that belongs to other parts of the program. A command left empty takes
 // the program's own: the dialogs of selection::selectionCommands(), the custom selection window
-// of the run state; help and about then do nothing.
+// of the run state, the manual, the About window and the Access job on its preview window.
 struct ToolbarCommands {
     // The options and export dialogs, modeless.
     std::function<void()> ShowOptions;
@@ -38,7 +40,7 @@ struct ToolbarCommands {
     // Selection" also shown with its tree rebuilt from the host.
     std::function<void()> SelectionChanged;
     std::function<void()> ShowSelectionTree;
-    // Starts the print job; empty: the Access preview window's PrintSourceCode.
+    // Starts the print job; empty: the Access job on the Access preview window.
     std::function<void(bool preview)> StartJob;
 };
 

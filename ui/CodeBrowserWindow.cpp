@@ -132,7 +132,8 @@ void CodeBrowserWindow::buildMenus() {
     QAction* openFolder =
         file->addAction(openIcon(), tr("Open &Folder..."), this, [this] { chooseFolder(); });
     openFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    openFolder->setStatusTip(tr("Open a folder of modules exported from the VBA editor"));
+    openFolder->setStatusTip(
+        tr("Open a folder of modules exported from the VBA editor, or of Access text exports"));
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     QAction* close = file->addAction(closeProjectIcon(), tr("&Close Project"), this,
                                      [this] { m_form.closeSelectedProject(); });
@@ -300,10 +301,18 @@ void CodeBrowserWindow::watch(const std::vector<std::string>& paths) {
         if (!info.exists())
             continue;
         m_watcher.addPath(name);
-        // The modules of a folder change without the folder itself changing.
-        if (info.isDir())
-            for (const QFileInfo& module : QDir(name).entryInfoList(QDir::Files))
-                m_watcher.addPath(module.absoluteFilePath());
+        // The modules of a folder change without the folder itself changing; an Access folder
+        // keeps them in its sub-folders (forms, reports, modules).
+        if (!info.isDir())
+            continue;
+        for (const QFileInfo& entry :
+             QDir(name).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            m_watcher.addPath(entry.absoluteFilePath());
+            if (entry.isDir())
+                for (const QFileInfo& module :
+                     QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files))
+                    m_watcher.addPath(module.absoluteFilePath());
+        }
     }
 }
 
@@ -387,8 +396,8 @@ void CodeBrowserWindow::chooseDocuments() {
 }
 
 void CodeBrowserWindow::chooseFolder() {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, tr("Open a Folder of Exported Modules"));
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Open a Folder of Exported Modules or Access Text Exports"));
     if (!folder.isEmpty())
         openPaths({folder});
 }

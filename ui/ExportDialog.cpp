@@ -1,17 +1,17 @@
 #include "ui/ExportDialog.h"
 
+#include "ui/FormWidgets.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -114,13 +114,8 @@ QAbstractButton* ExportDialog::formatButton(int code) const {
     return m_formats->button(code);
 }
 
-void ExportDialog::show(platform::Window*) {
-    m_window->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
-    }
+void ExportDialog::show(platform::Window* owner) {
+    placeOver(*m_window, formWidget(owner));
     m_window->show();
     raise();
 }

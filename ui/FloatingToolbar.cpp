@@ -1,10 +1,11 @@
 #include "ui/FloatingToolbar.h"
 
+#include "ui/Pictures.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -69,20 +70,20 @@ FloatingToolbar::FloatingToolbar(toolbars::frmToolbar& form)
                          toPixels(toolbars::frmToolbar::GripHeight));
     layout->addWidget(m_grip);
 
-    // The desktop theme's icon, else the style's.
-    const auto addButton = [&](const char* name, const QString& tip, const char* themeIcon,
-                               QStyle::StandardPixmap icon, void (toolbars::frmToolbar::*click)()) {
+    // The command bar's pictures, so both toolbars look alike.
+    using Command = toolbars::ToolbarCommand;
+    const auto addButton = [&](const char* name, const QString& tip, Command command,
+                               void (toolbars::frmToolbar::*click)()) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
         button->setToolTip(tip);
-        button->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(icon)));
+        button->setIcon(commandIcon(command));
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, [this, click] { (m_form.*click)(); });
         layout->addWidget(button);
         return button;
     };
-    addButton("cmdOptions", "Options", "preferences-system", QStyle::SP_FileDialogDetailedView,
-              &toolbars::frmToolbar::cmdOptions_Click);
+    addButton("cmdOptions", "Options", Command::Options, &toolbars::frmToolbar::cmdOptions_Click);
     m_printWhat = new QComboBox(this);
     m_printWhat->setObjectName("cboPrintWhat");
     m_printWhat->setToolTip("What to print");
@@ -90,16 +91,11 @@ FloatingToolbar::FloatingToolbar(toolbars::frmToolbar& form)
     // Only the user's choice reaches the logic, not the list being filled.
     connect(m_printWhat, &QComboBox::activated, this,
             [this](int index) { m_form.cboPrintWhat_Click(index); });
-    addButton("cmdPreview", "Preview", "document-print-preview", QStyle::SP_FileDialogContentsView,
-              &toolbars::frmToolbar::cmdPreview_Click);
-    addButton("cmdPrint", "Print", "document-print", QStyle::SP_DialogSaveButton,
-              &toolbars::frmToolbar::cmdPrint_Click);
-    addButton("cmdExport", "Export", "document-export", QStyle::SP_DialogOpenButton,
-              &toolbars::frmToolbar::cmdExport_Click);
-    addButton("cmdHelp", "Help", "help-contents", QStyle::SP_MessageBoxQuestion,
-              &toolbars::frmToolbar::cmdHelp_Click);
-    auto* about =
-        addButton("cmdAbout", {}, "", QStyle::SP_CustomBase, &toolbars::frmToolbar::cmdAbout_Click);
+    addButton("cmdPreview", "Preview", Command::Preview, &toolbars::frmToolbar::cmdPreview_Click);
+    addButton("cmdPrint", "Print", Command::Print, &toolbars::frmToolbar::cmdPrint_Click);
+    addButton("cmdExport", "Export", Command::Export, &toolbars::frmToolbar::cmdExport_Click);
+    addButton("cmdHelp", "Help", Command::Help, &toolbars::frmToolbar::cmdHelp_Click);
+    auto* about = addButton("cmdAbout", {}, Command::About, &toolbars::frmToolbar::cmdAbout_Click);
     about->setIcon({});
     about->setText("&About");
     about->setAutoRaise(false);
@@ -157,6 +153,14 @@ bool FloatingToolbar::raise() {
 
 bool FloatingToolbar::isActive() const {
     return isActiveWindow();
+}
+
+void FloatingToolbar::paintEvent(QPaintEvent*) {
+    // Without a window frame its edge would vanish against the window below.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FloatingToolbar::moveEvent(QMoveEvent* event) {

@@ -32,6 +32,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int toTwips(int pixels) const;

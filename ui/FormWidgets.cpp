@@ -1,7 +1,11 @@
 #include "ui/FormWidgets.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon::ui {
@@ -43,6 +47,26 @@ QRect toPixels(const jobs::TwipsRect& rect, const QWidget& widget) {
 jobs::TwipsRect toTwips(const QRect& rect, const QWidget& widget) {
     return {toTwips(rect.x(), widget), toTwips(rect.y(), widget), toTwips(rect.width(), widget),
             toTwips(rect.height(), widget)};
+}
+
+void placeOver(QWidget& window, const QWidget* owner) {
+    window.adjustSize();
+    if (!owner || !owner->isVisible())
+        owner = QApplication::activeWindow();
+    if (owner == &window)
+        owner = nullptr;
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(owner ? owner->frameGeometry().center() : room.center());
+    // Whole on the screen: the top left corner wins when the dialog is larger than the room.
+    frame.moveRight(std::min(frame.right(), room.right()));
+    frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    window.move(frame.topLeft());
 }
 
 } // namespace quillon::ui

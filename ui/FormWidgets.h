@@ -24,6 +24,10 @@ double toTwips(int pixels, const QWidget& widget);
 QRect toPixels(const jobs::TwipsRect& rect, const QWidget& widget);
 jobs::TwipsRect toTwips(const QRect& rect, const QWidget& widget);
 
+// Centres a dialog over its owner (else over the active window, else on the primary screen),
+// kept whole on the owner's screen.
+void placeOver(QWidget& window, const QWidget* owner);
+
 // Holds a window's widget for its view. The window may unload, and so drop its view, from one of
 // the widget's own event handlers (its Close button, its close event): the widget is hidden at
 // once and deleted once control is back in the event loop.

@@ -1,6 +1,7 @@
 #include "ui/OptionsDialog.h"
 
 #include "jobs/OptionsLists.h"
+#include "ui/FormWidgets.h"
 #include "ui/NumericField.h"
 #include "ui/SurfacePreview.h"
 
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -727,14 +727,9 @@ std::intptr_t OptionsDialog::windowId() const {
 // ---- The window
 // ----------------------------------------------------------------------------------
 
-void OptionsDialog::show(platform::Window*) {
+void OptionsDialog::show(platform::Window* owner) {
     if (!m_placed) {
-        m_window->adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = m_window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            m_window->move(frame.topLeft());
-        }
+        placeOver(*m_window, formWidget(owner));
         m_placed = true;
     }
     m_window->show();

@@ -7,11 +7,13 @@
 #include "toolbars/basHelp.h"
 #include "toolbars/clsToolbar.h"
 #include "toolbars/frmAbout.h"
+#include "toolbars/frmToolbar.h"
 #include "ui/AboutDialog.h"
 #include "ui/CodeBrowserWindow.h"
 #include "ui/CommandBar.h"
 #include "ui/CustomSelectionWindow.h"
 #include "ui/DialogViews.h"
+#include "ui/FloatingToolbar.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -29,6 +31,7 @@ platform::Window* browserWindow() {
 void installViews() {
     toolbars::CodeBrowser::useView<CodeBrowserWindow>();
     toolbars::frmAbout::useView<AboutDialog>();
+    toolbars::frmToolbar::useView<FloatingToolbar>();
     host::frmWrongVersion::useView<WrongVersionDialog>();
     CustomSelectionWindow::install();
     installDialogViews();

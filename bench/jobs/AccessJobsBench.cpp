@@ -13,13 +13,17 @@
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/clsOptions.h"
 #include "platform/ErrorTrace.h"
+#include "platform/LargeBuffer.h"
 #include "platform/UserInterface.h"
+#include "surface/Document.h"
+#include "surface/PrintSurface.h"
 #include "tests/support/DefaultOptions.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace quillon;
 
@@ -48,8 +52,14 @@ long linesOf(const host::model::VBE& vbe) {
     return lines;
 }
 
-// A fresh process's job state, quiet, with the default options.
+// A fresh process's job state, quiet, with the default options, on the heap the program tunes
+// for long jobs at its start.
 void startJobState(host::HostKind kind) {
+    static const bool heapPrepared = [] {
+        platform::prepareHeapForLargeWork();
+        return true;
+    }();
+    (void)heapPrepared;
     host::resetRunState();
     composition::resetComposition();
     testing::setDefaultOptions();
@@ -70,9 +80,33 @@ void stopJobState() {
     host::resetRunState();
 }
 
-void report(benchmark::State& state, long lines, int pages) {
+// The pages of the procedure index: from each index heading's page to the page of the next
+// bookmark at its level or above (the table of contents follows the index).
+int indexPagesOf(const surface::Document& document) {
+    const std::vector<surface::OutlineEntry>& outline = document.outline();
+    const auto pageOf = [&](const surface::OutlineEntry& entry) {
+        return document.destinationAt(entry.Target).Page;
+    };
+    int pages = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        if (!outline[i].Title.starts_with("Procedure Index"))
+            continue;
+        int end = document.pageCount() + 1;
+        for (std::size_t j = i + 1; j < outline.size(); ++j) {
+            if (outline[j].Level <= outline[i].Level) {
+                end = pageOf(outline[j]);
+                break;
+            }
+        }
+        pages += end - pageOf(outline[i]);
+    }
+    return pages;
+}
+
+void report(benchmark::State& state, long lines, int pages, int indexPages) {
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["pages"] = pages;
+    state.counters["index pages"] = indexPages;
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
 }
@@ -93,6 +127,7 @@ void BM_ExportAccessApplication(benchmark::State& state) {
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({accessFolder});
     const long lines = linesOf(*loaded.Access->Modules());
     int pages = 0;
+    int indexPages = 0;
     for (auto _ : state) {
         startJobState(host::HostKind::Access);
         host::runState().AccessApplication = loaded.Access;
@@ -104,11 +139,12 @@ void BM_ExportAccessApplication(benchmark::State& state) {
         host::runState().ExportFileName = outputFile;
         window.PrintSourceCode(false);
         pages = window.VSPrinter().PageCount();
+        indexPages = indexPagesOf(window.VSPrinter().document());
         if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
             state.SkipWithError("the job did not complete");
         stopJobState();
     }
-    report(state, lines, pages);
+    report(state, lines, pages, indexPages);
 }
 
 void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
@@ -119,6 +155,7 @@ void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({similarDocument});
     const long lines = linesOf(*loaded.VBE);
     int pages = 0;
+    int indexPages = 0;
     for (auto _ : state) {
         startJobState(host::HostKind::VBE);
         host::runState().HostVBE = loaded.VBE;
@@ -130,11 +167,12 @@ void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
         host::runState().ExportFileName = outputFile;
         window.PrintSourceCode(false);
         pages = window.VSPrinter().PageCount();
+        indexPages = indexPagesOf(window.VSPrinter().document());
         if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
             state.SkipWithError("the job did not complete");
         stopJobState();
     }
-    report(state, lines, pages);
+    report(state, lines, pages, indexPages);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/RunState.h"
 #include "host/providers/MemoryHost.h"
 #include "platform/UserInterface.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +142,34 @@ TEST_F(HostEntry, accessReadsTraceFirstAndShowsTheFloatingToolbarLast) {
               (std::vector<std::string>{"ReadTrace", "LoadOptions", "clsIndent.Initialise",
                                         "LoadKeywords", "frmToolbar.Show", "End"}));
     EXPECT_EQ(runState().AccessApplication, nullptr);
+}
+
+// Both hosts in one program: each keeps its selection window while the other's commands run.
+TEST_F(HostEntry, switchingHostsSwapsTheSelectionWindowsButNeverUnderARunningJob) {
+    struct Named : platform::Window {
+        std::string_view windowName() const override { return "selection"; }
+        void showModal(platform::Window*) override {}
+    } editorWindow, accessWindow;
+    RunState& run = runState();
+    // The first host takes the state as it is.
+    run.CustomSelectionWindow = &editorWindow;
+    switchHost(HostKind::VBE);
+    EXPECT_EQ(run.CustomSelectionWindow, &editorWindow);
+
+    switchHost(HostKind::Access);
+    EXPECT_EQ(run.HostKind, HostKind::Access);
+    EXPECT_EQ(run.CustomSelectionWindow, nullptr);
+    run.CustomSelectionWindow = &accessWindow;
+    switchHost(HostKind::Access);
+    EXPECT_EQ(run.CustomSelectionWindow, &accessWindow);
+
+    switchHost(HostKind::VBE);
+    EXPECT_EQ(run.CustomSelectionWindow, &editorWindow);
+    run.CurrentOperation = Operation::Previewing;
+    switchHost(HostKind::Access);
+    EXPECT_EQ(run.HostKind, HostKind::VBE);
+    EXPECT_EQ(run.CustomSelectionWindow, &editorWindow);
+    run.CurrentOperation = Operation::Idle;
+    switchHost(HostKind::Access);
+    EXPECT_EQ(run.CustomSelectionWindow, &accessWindow);
 }

@@ -10,14 +10,44 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 using namespace quillon;
 using namespace quillon::host;
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Sets an environment variable for one test and puts back what was there: a TEMP left pointing
+// at a missing folder would break every later test that asks for the temporary folder.
+class VariableForTest {
+public:
+    VariableForTest(const char* name, const char* value)
+        : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~VariableForTest() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    VariableForTest(const VariableForTest&) = delete;
+    VariableForTest& operator=(const VariableForTest&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
 TEST(ReplaceEnvironmentVariables, replacesSetAndUnsetVariables) {
-    setenv("TEMP", "/tmp/quillon-temp", 1);
+    const VariableForTest temp("TEMP", "/tmp/quillon-temp");
     unsetenv("QUILLON_UNSET_VARIABLE");
     std::string text = "%TEMP%\\%QUILLON_UNSET_VARIABLE%x";
     ReplaceEnvironmentVariables(text);
@@ -32,7 +62,7 @@ TEST(ReplaceEnvironmentVariables, replacesEveryOccurrence) {
 }
 
 TEST(ReplaceEnvironmentVariables, leavesTextWithoutAPairAlone) {
-    setenv("TEMP", "/tmp/quillon-temp", 1);
+    const VariableForTest temp("TEMP", "/tmp/quillon-temp");
     std::string single = "100% sure";
     ReplaceEnvironmentVariables(single);
     EXPECT_EQ(single, "100% sure");

@@ -375,6 +375,56 @@ TEST_F(PdfWriterTest, tableCellsLinkToTheirDestinationsAndPageNumbers) {
     EXPECT_LT(targets[2].second, targets[3].second);
 }
 
+// An index of many page numbers: its links fill several object streams, compressed while the
+// pages go on; each must still be in the file once and lead to its page.
+TEST_F(PdfWriterTest, aTableOfManyPageNumbersLinksEveryNumberToItsPage) {
+    constexpr int Pages = 30;
+    constexpr int Rows = 40;
+    ASSERT_TRUE(surface.StartDoc());
+    for (int page = 2; page <= Pages; ++page)
+        ASSERT_TRUE(surface.NewPage());
+    std::string numbers;
+    for (int page = 1; page <= Pages; ++page)
+        numbers += (page > 1 ? ", " : "") + std::to_string(page);
+    std::string body;
+    for (int row = 0; row < Rows; ++row)
+        body += "Name" + std::to_string(row) + "\t" + numbers + "\r";
+    ASSERT_TRUE(surface.OpenTable());
+    ASSERT_TRUE(surface.FillTable("<2000\t<6000\r", "", body));
+    ASSERT_TRUE(surface.TableCellSetting(TableSetting::LinkPageNumbers, 1, 2, Rows, 2, true));
+    ASSERT_TRUE(surface.CloseTable());
+    ASSERT_TRUE(surface.EndDoc());
+    const QString file = path("many-links.pdf");
+    ConvertDocument(surface, file.toStdString());
+
+    EXPECT_NE(run("qpdf", {"--check", file}).find("No syntax or stream encoding errors"),
+              std::string::npos);
+    const QJsonObject pdf = json(file);
+    const QJsonArray pages = pdf["pages"].toArray();
+    const QJsonObject objects = pdf["qpdf"].toArray()[1].toObject();
+    std::map<QString, int> pageNumber;
+    for (int i = 0; i < pages.size(); ++i)
+        pageNumber[pages[i].toObject()["object"].toString()] = i + 1;
+    std::vector<int> targets;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QJsonArray annotations = objects["obj:" + pages[i].toObject()["object"].toString()]
+                                           .toObject()["value"]
+                                           .toObject()["/Annots"]
+                                           .toArray();
+        for (const QJsonValue& reference : annotations)
+            targets.push_back(pageNumber[objects["obj:" + reference.toString()]
+                                             .toObject()["value"]
+                                             .toObject()["/Dest"]
+                                             .toArray()[0]
+                                             .toString()]);
+    }
+    std::vector<int> expected;
+    for (int row = 0; row < Rows; ++row)
+        for (int page = 1; page <= Pages; ++page)
+            expected.push_back(page);
+    EXPECT_EQ(targets, expected);
+}
+
 TEST_F(PdfWriterTest, aPictureOnEveryPageIsWrittenOnce) {
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(QColor(0, 128, 255, 128));

@@ -80,3 +80,24 @@ TEST_F(SearchTextTest, findsNumbersByReadingThePagesSinceTheIndexLeavesThemOut) 
     EXPECT_EQ(surface.SearchText("12", false, 1), 4);
     EXPECT_EQ(surface.SearchText("1", false, 1), 0);
 }
+
+TEST_F(SearchTextTest, listsEveryPageTheTextStandsOnInOneSearch) {
+    struct Case {
+        const char* Text;
+        bool MatchCase;
+        std::vector<int> Pages;
+    };
+    const Case cases[] = {
+        {"PrintLine", false, {1, 2, 6}}, // across pieces of a line on page 6 too
+        {" printline ", false, {1, 2, 6}},
+        {"printline", true, {}},
+        {"PrintLine", true, {1, 2, 6}},
+        {"Print", false, {5}},
+        {"Call PrintLine()", false, {6}},
+        {"12", false, {4}},
+        {"Nowhere", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(surface.document().findTextPages(c.Text, c.MatchCase), c.Pages) << c.Text;
+}

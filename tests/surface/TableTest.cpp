@@ -1,4 +1,6 @@
+#include "surface/FontEngine_p.h"
 #include "surface/PrintSurface.h"
+#include "surface/TableLayout_p.h"
 
 #include "SurfaceTestSupport.h"
 
@@ -127,6 +129,33 @@ TEST_F(TableTest, wrapsCellTextAtBlanksInsideItsColumn) {
             EXPECT_LE(run->X + run->Width, 1000 + 1500 - 40 + 0.01);
         }
     }
+}
+
+// In a monospaced face a width is a number of characters; text that needs shaping (a combining
+// accent) is measured whole.
+TEST(TableCellWrapping, breaksAtTheLastBlankThatFitsElseBetweenCharacters) {
+    const FontMetrics font = FontEngine::instance().metrics(FontDescription{"Courier New", 10});
+    const double letter = textWidth(font, "0");
+    const double accented = textWidth(font, "x\xCC\x81");
+    struct Case {
+        std::string Text;
+        double Width;
+        std::vector<std::string_view> Lines;
+    };
+    const Case cases[] = {
+        {"1, 2, 3, 4, 5", 6 * letter, {"1, 2,", "3, 4,", "5"}},
+        {"1, 2, 3, 4, 5", 13 * letter, {"1, 2, 3, 4, 5"}},
+        {"1, 2, 3, 4, 5", 4.5 * letter, {"1,", "2,", "3,", "4, 5"}},
+        {"abcdefghij", 4 * letter, {"abcd", "efgh", "ij"}},
+        {" abcdef", 4 * letter, {" abc", "def"}},
+        {"ab\ncd e", 4 * letter, {"ab", "cd e"}},
+        {"a\n", 3 * letter, {"a", ""}},
+        {"", 3 * letter, {""}},
+        {"x\xCC\x81 y\xCC\x81 z", accented + letter / 2, {"x\xCC\x81", "y\xCC\x81", "z"}},
+        {"x\xCC\x81 y\xCC\x81 z", 100 * letter, {"x\xCC\x81 y\xCC\x81 z"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrapCellText(font, c.Text, c.Width), c.Lines) << c.Text << " in " << c.Width;
 }
 
 TEST_F(TableTest, drawsTheBordersAskedForAroundTheTable) {

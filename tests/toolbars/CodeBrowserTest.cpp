@@ -1,8 +1,12 @@
 #include "toolbars/CodeBrowser.h"
 
 #include "host/RunState.h"
+#include "selection/frmAccessCustomSelection.h"
+#include "selection/frmVBECustomSelection.h"
+#include "tests/support/Files.h"
 #include "tests/support/SampleProject.h"
 #include "tests/toolbars/ToolbarTestSupport.h"
+#include "toolbars/frmToolbar.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -279,6 +283,137 @@ TEST_F(CodeBrowserTest, recentDocumentsAndThePlacementOutliveTheWindow) {
     EXPECT_EQ(view->Placement.Width, 900);
     EXPECT_EQ(view->Placement.TreeWidth, 250);
     EXPECT_TRUE(view->Placement.Maximised);
+}
+
+// ---- Access folders -----------------------------------------------------------------------------
+
+// The services of the desktop program for the Access host: its selection window and the floating
+// toolbar, counted.
+class AccessServices final : public host::HostServices {
+public:
+    platform::Window* customSelectionWindow(host::HostKind kind) override {
+        return kind == host::HostKind::Access ? &selection::AccessCustomSelection() : nullptr;
+    }
+    void showFloatingToolbar() override {
+        ++ToolbarsShown;
+        floatingToolbar().Show(nullptr);
+    }
+    int ToolbarsShown = 0;
+};
+
+class AccessFolderTest : public CodeBrowserTest {
+protected:
+    void SetUp() override {
+        CodeBrowserTest::SetUp();
+        host::runState().CustomSelectionWindow = &selection::VBECustomSelection();
+        browser->setHostServices(&services);
+    }
+    void TearDown() override {
+        browser->unload();
+        releaseFloatingToolbar();
+        selection::AccessCustomSelection().unload();
+        CodeBrowserTest::TearDown();
+    }
+
+    // A folder of Access text exports: a form and a report with code, a standard and a class
+    // module, and a query, which holds no code.
+    std::string writeAccessFolder(const std::string& name) {
+        for (const char* file : {"forms/Orders.bas", "reports/Sales.bas", "modules/Pricing.bas",
+                                 "modules/Customer.bas", "qryOrders.bas"})
+            folder.write(name + "/" + file,
+                         quillon::testing::readFixture(std::string("access/utf8/") + file));
+        return (folder.path() / name).string();
+    }
+
+    AccessServices services;
+};
+
+TEST_F(AccessFolderTest, opensAsTheAccessApplicationBesideTheDocuments) {
+    const std::string book = writeDocument("Ledger.xls", ledger());
+    const std::string app = writeAccessFolder("Orders");
+    EXPECT_EQ(browser->open({book, app}), 2);
+    EXPECT_TRUE(messages().empty());
+
+    ASSERT_EQ(view->Projects.size(), 2u);
+    const ProjectTreeNode& access = view->Projects[1];
+    EXPECT_EQ(access.Text, "Access (Orders)");
+    EXPECT_THAT(quillon::testing::childTexts(access),
+                ElementsAre("Microsoft Access Class Objects", "Modules", "Class Modules"));
+    EXPECT_THAT(quillon::testing::childTexts(access.Children[0]),
+                ElementsAre("Form_Orders", "Report_Sales"));
+    EXPECT_THAT(quillon::testing::childTexts(access.Children[1]), ElementsAre("Pricing"));
+    EXPECT_THAT(quillon::testing::childTexts(access.Children[2]), ElementsAre("Customer"));
+    EXPECT_EQ(view->Watched, (std::vector<std::string>{book, app}));
+
+    // The Access host has started beside the editor's.
+    const host::RunState& run = host::runState();
+    ASSERT_NE(browser->accessApplication(), nullptr);
+    EXPECT_EQ(run.AccessApplication, browser->accessApplication());
+    EXPECT_EQ(run.HostKind, host::HostKind::Access);
+    EXPECT_EQ(run.CustomSelectionWindow, &selection::AccessCustomSelection());
+    EXPECT_EQ(services.ToolbarsShown, 1);
+    EXPECT_TRUE(floatingToolbar().isShown());
+    EXPECT_EQ(browser->VBE()->VBProjects()->Count(), 1);
+
+    // The module chosen is the object the user is in, its code in the pane.
+    browser->nodeSelected({app, "Modules", "Pricing"});
+    EXPECT_EQ(run.AccessApplication->CurrentObjectType(), model::acModule);
+    EXPECT_EQ(run.AccessApplication->CurrentObjectName(), "Pricing");
+    EXPECT_THAT(view->Code.Text, HasSubstr("Public Function FormatPrice"));
+    EXPECT_EQ(view->Title, "Quillon 1.0 - Orders - [Pricing (Code)]");
+    // The editor's component leaves the Access object alone, and the other way round.
+    browser->nodeSelected(module1(book));
+    EXPECT_EQ(selected()->Name(), "Module1");
+    EXPECT_EQ(run.AccessApplication->CurrentObjectName(), "Pricing");
+    browser->nodeSelected({app, "Microsoft Access Class Objects", "Form_Orders"});
+    EXPECT_EQ(run.AccessApplication->CurrentObjectName(), "Form_Orders");
+    EXPECT_EQ(selected()->Name(), "Module1");
+    // The application itself is no module.
+    browser->nodeSelected({app, {}, {}});
+    EXPECT_NE(run.AccessApplication->CurrentObjectType(), model::acModule);
+    EXPECT_EQ(run.AccessApplication->CurrentObjectName(), "");
+}
+
+TEST_F(AccessFolderTest, aSecondFolderReplacesTheFirstAndClosingItEndsTheAccessHost) {
+    const std::string book = writeDocument("Ledger.xls", ledger());
+    const std::string first = writeAccessFolder("First");
+    const std::string second = writeAccessFolder("Second");
+    browser->open({book, first});
+    browser->nodeSelected({first, "Modules", "Pricing"});
+    const auto before = browser->accessApplication();
+
+    EXPECT_EQ(browser->open({second}), 1);
+    EXPECT_EQ(browser->openDocuments(), (std::vector<std::string>{book, second}));
+    EXPECT_THAT(view->Status, HasSubstr("in place of " + first));
+    EXPECT_NE(browser->accessApplication(), before);
+    EXPECT_EQ(host::runState().AccessApplication, browser->accessApplication());
+    EXPECT_EQ(view->Code.Component.Document, second);
+    EXPECT_EQ(services.ToolbarsShown, 2);
+
+    browser->nodeSelected({second, "Modules", "Pricing"});
+    EXPECT_TRUE(browser->closeSelectedProject());
+    const host::RunState& run = host::runState();
+    EXPECT_EQ(run.AccessApplication, nullptr);
+    EXPECT_FALSE(floatingToolbar().isShown());
+    // The editor's host has the run state back, with its own selection window.
+    EXPECT_EQ(run.HostKind, host::HostKind::VBE);
+    EXPECT_EQ(run.CustomSelectionWindow, &selection::VBECustomSelection());
+    EXPECT_EQ(browser->openDocuments(), std::vector<std::string>{book});
+    EXPECT_EQ(browser->VBE()->VBProjects()->Count(), 1);
+}
+
+TEST_F(AccessFolderTest, aModuleChangedInASubFolderIsReadAgain) {
+    const std::string app = writeAccessFolder("Orders");
+    browser->open({app});
+    browser->nodeSelected({app, "Modules", "Pricing"});
+    folder.write("Orders/modules/Pricing.bas",
+                 "Option Compare Database\r\n\r\nPublic Function Tax()\r\nEnd Function\r\n");
+    browser->documentsChanged({app + "/modules/Pricing.bas"});
+    EXPECT_EQ(view->Code.Text, "Option Compare Database\n\nPublic Function Tax()\nEnd Function");
+    EXPECT_EQ(view->Status, "Read again: " + app);
+    // The run state and the object the user is in follow the new reading.
+    EXPECT_EQ(host::runState().AccessApplication, browser->accessApplication());
+    EXPECT_EQ(browser->accessApplication()->CurrentObjectName(), "Pricing");
 }
 
 } // namespace

@@ -2,12 +2,18 @@
 
 #include "host/RunState.h"
 #include "host/providers/VbaProjectWriter.h"
+#include "jobs/JobRequest.h"
 #include "jobs/frmExport.h"
 #include "jobs/frmOptions.h"
 #include "jobs/vbe/frmVBEcodePreview.h"
 #include "options/registry/Registry.h"
+#include "selection/CustomSelection.h"
+#include "selection/frmAccessCustomSelection.h"
+#include "selection/frmVBECustomSelection.h"
 #include "tests/support/SampleProject.h"
+#include "toolbars/SelectionHooks.h"
 #include "toolbars/frmAbout.h"
+#include "toolbars/frmToolbar.h"
 #include "ui/JobWindows.h"
 #include "ui/Views.h"
 
@@ -18,19 +24,35 @@
 
 namespace quillon::testing {
 
+platform::Window* BrowserHostServices::customSelectionWindow(host::HostKind kind) {
+    if (kind == host::HostKind::Access)
+        return &selection::AccessCustomSelection();
+    return &selection::VBECustomSelection();
+}
+
+void BrowserHostServices::showFloatingToolbar() {
+    toolbars::floatingToolbar().Show(nullptr);
+}
+
 void BrowserWindowTest::SetUp() {
     setenv("QUILLON_REGISTRY_DIR", (folder.path() / "registry").c_str(), 1);
     HeadlessHostTest::SetUp();
     ui::installViews();
+    // The windows' commands as quillon gui connects them.
+    toolbars::connectSelectionWindow();
 }
 
 void BrowserWindowTest::TearDown() {
     stop();
+    toolbars::releaseFloatingToolbar();
+    selection::AccessCustomSelection().unload();
+    jobs::releasePreviewWindow(host::HostKind::Access);
     jobs::releaseVBEcodePreview();
     ui::removeJobWindows();
     jobs::releaseOptionsDialog();
     jobs::releaseExportDialog();
     toolbars::aboutWindow().unload();
+    selection::setSelectionCommands(nullptr);
     HeadlessHostTest::TearDown();
     options::registry::theRegistry().closeAll();
     unsetenv("QUILLON_REGISTRY_DIR");
@@ -39,6 +61,7 @@ void BrowserWindowTest::TearDown() {
 void BrowserWindowTest::start() {
     browser = std::make_unique<toolbars::CodeBrowser>();
     browser->prepare();
+    browser->setHostServices(&services);
     toolbar = std::make_unique<toolbars::clsToolbar>();
     toolbar->CreateCustomToolbar();
     browser->Show(nullptr);

@@ -14,6 +14,14 @@
 
 namespace quillon::testing {
 
+// The host services of the desktop program for the Access host: its selection window and the
+// floating toolbar.
+class BrowserHostServices final : public host::HostServices {
+public:
+    platform::Window* customSelectionWindow(host::HostKind kind) override;
+    void showFloatingToolbar() override;
+};
+
 // The windows as quillon gui starts them, on the offscreen platform: the code browser shown with
 // the command bar in it, messages recorded, and a registry of the test's own.
 class BrowserWindowTest : public HeadlessHostTest {
@@ -35,6 +43,7 @@ protected:
     std::vector<std::string> messages() const;
 
     TemporaryFolder folder{"quillon-ui"};
+    BrowserHostServices services;
     std::unique_ptr<toolbars::CodeBrowser> browser;
     std::unique_ptr<toolbars::clsToolbar> toolbar;
 };

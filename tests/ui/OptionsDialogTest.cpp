@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace quillon::testing {
@@ -606,6 +608,30 @@ TEST_F(OptionsDialogTest, okSavesToTheRegistryAndCancelOnlyHides) {
     EXPECT_EQ(stored.TabSize, 5);
     EXPECT_EQ(stored.ProcedureSeparator, 1);
     EXPECT_EQ(stored.Device, "Display");
+}
+
+// The dialog lives on while the desktop program switches between an Office document and an
+// Access folder; "{Project Name}" is offered only for the editor's projects.
+TEST_F(OptionsDialogTest, theHeaderListsFollowTheHostTheDialogIsShownFor) {
+    const auto offersProjectName = [](const jobs::frmOptions& form) {
+        const auto& items = form.control(jobs::OptionsControl::cmbFooterRight).Items;
+        return std::any_of(items.begin(), items.end(),
+                           [](const auto& item) { return item.Text == "{Project Name}"; });
+    };
+    jobs::frmOptions& form = open();
+    EXPECT_TRUE(offersProjectName(form));
+    click("cmdCancel");
+
+    host::runState().HostKind = host::HostKind::Access;
+    ASSERT_TRUE(jobs::ShowOptionsDialog());
+    EXPECT_FALSE(offersProjectName(form));
+    EXPECT_EQ(shown("cmbFooterRight"), "{Datetime}") << "the chosen text stays";
+    click("cmdCancel");
+
+    host::runState().HostKind = host::HostKind::VBE;
+    ASSERT_TRUE(jobs::ShowOptionsDialog());
+    EXPECT_TRUE(offersProjectName(form));
+    EXPECT_EQ(form.control(jobs::OptionsControl::cmbFooterRight).Items.size(), 7u);
 }
 
 TEST_F(OptionsDialogTest, closingTheWindowIsCancel) {

@@ -12,10 +12,13 @@
 #include "ui/AboutDialog.h"
 #include "ui/CodePane.h"
 #include "ui/CodePreviewWindow.h"
+#include "ui/FloatingToolbar.h"
 #include "ui/JobWindows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -74,6 +77,31 @@ TEST_F(WindowPictures, previewWindow) {
     preview->resize(900, 700);
     QTest::qWait(50);
     keep(preview->grab().toImage(), "preview.png");
+}
+
+TEST_F(WindowPictures, accessFolderWithTheFloatingToolbar) {
+    const std::string app = std::string(QUILLON_CORPUS_DIR) + "/access/big_rivers_app/source";
+    if (!std::filesystem::is_directory(app))
+        GTEST_SKIP() << "no corpus";
+    start();
+    window().resize(1000, 640);
+    window().openPaths({QString::fromStdString(app)});
+    window().projectTree()->setCurrentItem(window().itemOf({app, "Modules", "mod_App_Enum"}));
+    ui::FloatingToolbar* toolbar = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = dynamic_cast<ui::FloatingToolbar*>(top); shown && shown->isVisible())
+            toolbar = shown;
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->printWhat()->setCurrentIndex(1); // Current Component
+    // The toolbar floats over the code, where a user would put it; the picture shows both.
+    const QPoint at(window().width() - toolbar->width() - 40, 90);
+    toolbar->move(window().geometry().topLeft() + at);
+    QTest::qWait(50);
+    QImage picture = window().grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(at * picture.devicePixelRatio(), toolbar->grab());
+    painter.end();
+    keep(picture, "access-folder.png");
 }
 
 TEST_F(WindowPictures, aboutWindow) {
