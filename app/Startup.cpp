@@ -59,6 +59,9 @@ void installServices(QtNeeds needs) {
     // The printing system is reached through Qt Gui; without it there is no printer to ask.
     if (needs == QtNeeds::None)
         return;
+    // The options' validation asks for the printers once the documents are read; the printing
+    // system's library opens meanwhile.
+    surface::openPrintingSystemAhead();
     surface::setDefaultDeviceCatalog(std::make_shared<surface::PrinterDeviceCatalog>());
     surface::setDefaultPrinterOutput(std::make_shared<surface::CupsPrinterOutput>());
     options::setDefaultDeviceFactory([]() -> std::unique_ptr<options::DeviceCapabilities> {

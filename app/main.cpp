@@ -1,11 +1,13 @@
 #include "app/Commands.h"
 #include "app/Startup.h"
 #include "options/basRegistry.h"
+#include "options/registry/Registry.h"
 #include "platform/LargeBuffer.h"
 #include "platform/Version.h"
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -28,6 +30,21 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return nullptr;
+}
+
+// Everything the command made is written by now. The registry's files are closed and the
+// streams flushed, and the rest (the documents' models, Qt, the font database) goes with the
+// process instead of being taken apart piece by piece, which a large job's exit spent
+// milliseconds on. Builds with a leak checker return instead and exit the ordinary way, so that
+// the checker still runs.
+void endProcess([[maybe_unused]] int exitCode) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    options::registry::theRegistry().closeAll();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+#endif
 }
 
 } // namespace
@@ -65,7 +82,12 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     auto qt = startQt(command->Needs, qtArgc, argv);
     app::installServices(command->Needs);
-    // A registry problem is told once per command, however often the command meets it.
-    const options::RegistryReportScope registryReports;
-    return command->Run(*parsed);
+    int exitCode = app::ExitFailed;
+    {
+        // A registry problem is told once per command, however often the command meets it.
+        const options::RegistryReportScope registryReports;
+        exitCode = command->Run(*parsed);
+    }
+    endProcess(exitCode);
+    return exitCode;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -42,6 +43,15 @@ void adviseHugePages([[maybe_unused]] std::uintptr_t start, [[maybe_unused]] std
 
 } // namespace
 
+unsigned usableProcessors() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::string largeBuffer(std::size_t size) {
     std::string buffer;
     buffer.reserve(size);
@@ -62,8 +72,9 @@ void prepareHeapForLargeWork() {
     mallopt(M_TRIM_THRESHOLD, KeepFreed);
     mallopt(M_TOP_PAD, GrowthStep);
     // Each arena of the threads' own is advised and faulted in on its own; as many as there
-    // are processors keep the threads apart without making one per thread that ever ran.
-    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    // are processors to run on keep the threads apart without making one per thread that ever
+    // ran.
+    mallopt(M_ARENA_MAX, static_cast<int>(usableProcessors()));
     // Grow the heap once now and advise the new part for huge pages. Nothing is touched yet, so
     // it costs address space only.
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));

@@ -15,6 +15,9 @@ std::string largeBuffer(std::size_t size);
 // pages. A first touch of a small page costs microseconds on virtual machines, and an export of
 // a large project touches tens of thousands of them.
 void prepareHeapForLargeWork();
+// The processors this process may run on: its affinity (taskset), else the machine's.
+unsigned usableProcessors();
+
 // Advises the memory the calling thread allocates from for huge pages too; for the threads that
 // read and decode documents side by side.
 void adviseThreadHeap();

@@ -7,29 +7,150 @@
 #include <QBuffer>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace quillon::surface {
 namespace {
+
+// libcups, and what it brings along (TLS, Kerberos, service discovery: about twenty libraries),
+// is opened on the first question to the printing system, or ahead of it on a thread of its own,
+// rather than by the loader before main: that cost every run about 10 ms of start-up, and a
+// command that asks no printer now pays nothing for it.
+constexpr const char* CupsLibraryName = "libcups.so.2";
+
+struct CupsFunctions {
+    decltype(&::cupsAddOption) cupsAddOption = nullptr;
+    decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
+    decltype(&::cupsCheckDestSupported) cupsCheckDestSupported = nullptr;
+    decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
+    decltype(&::cupsCreateDestJob) cupsCreateDestJob = nullptr;
+    decltype(&::cupsEncryption) cupsEncryption = nullptr;
+    decltype(&::cupsFindDestSupported) cupsFindDestSupported = nullptr;
+    decltype(&::cupsFinishDestDocument) cupsFinishDestDocument = nullptr;
+    decltype(&::cupsFreeDestInfo) cupsFreeDestInfo = nullptr;
+    decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+    decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+    decltype(&::cupsGetDestMediaByIndex) cupsGetDestMediaByIndex = nullptr;
+    decltype(&::cupsGetDestMediaCount) cupsGetDestMediaCount = nullptr;
+    decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
+    decltype(&::cupsGetOption) cupsGetOption = nullptr;
+    decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2 = nullptr;
+    decltype(&::cupsStartDestDocument) cupsStartDestDocument = nullptr;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::ippGetCount) ippGetCount = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::pwgMediaForSize) pwgMediaForSize = nullptr;
+};
+
+class CupsLoader {
+public:
+    template <class Function> void bind(void* library, const char* name, Function& function) {
+        function = reinterpret_cast<Function>(::dlsym(library, name));
+        if (!function && m_missing.empty())
+            m_missing = name;
+    }
+    // The functions, or nothing with why not in problem.
+    std::unique_ptr<const CupsFunctions> load(std::string& problem) {
+        void* library = ::dlopen(CupsLibraryName, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            problem = why ? why : CupsLibraryName;
+            return nullptr;
+        }
+        auto functions = std::make_unique<CupsFunctions>();
+        bind(library, "cupsAddOption", functions->cupsAddOption);
+        bind(library, "cupsCancelDestJob", functions->cupsCancelDestJob);
+        bind(library, "cupsCheckDestSupported", functions->cupsCheckDestSupported);
+        bind(library, "cupsCopyDestInfo", functions->cupsCopyDestInfo);
+        bind(library, "cupsCreateDestJob", functions->cupsCreateDestJob);
+        bind(library, "cupsEncryption", functions->cupsEncryption);
+        bind(library, "cupsFindDestSupported", functions->cupsFindDestSupported);
+        bind(library, "cupsFinishDestDocument", functions->cupsFinishDestDocument);
+        bind(library, "cupsFreeDestInfo", functions->cupsFreeDestInfo);
+        bind(library, "cupsFreeDests", functions->cupsFreeDests);
+        bind(library, "cupsFreeOptions", functions->cupsFreeOptions);
+        bind(library, "cupsGetDestMediaByIndex", functions->cupsGetDestMediaByIndex);
+        bind(library, "cupsGetDestMediaCount", functions->cupsGetDestMediaCount);
+        bind(library, "cupsGetDests2", functions->cupsGetDests2);
+        bind(library, "cupsGetNamedDest", functions->cupsGetNamedDest);
+        bind(library, "cupsGetOption", functions->cupsGetOption);
+        bind(library, "cupsLastErrorString", functions->cupsLastErrorString);
+        bind(library, "cupsServer", functions->cupsServer);
+        bind(library, "cupsSetPasswordCB2", functions->cupsSetPasswordCB2);
+        bind(library, "cupsStartDestDocument", functions->cupsStartDestDocument);
+        bind(library, "cupsWriteRequestData", functions->cupsWriteRequestData);
+        bind(library, "httpClose", functions->httpClose);
+        bind(library, "httpConnect2", functions->httpConnect2);
+        bind(library, "ippGetCount", functions->ippGetCount);
+        bind(library, "ippGetString", functions->ippGetString);
+        bind(library, "ippPort", functions->ippPort);
+        bind(library, "pwgMediaForSize", functions->pwgMediaForSize);
+        if (!m_missing.empty()) {
+            problem = std::string(CupsLibraryName) + " has no " + m_missing;
+            return nullptr;
+        }
+        return functions;
+    }
+
+private:
+    std::string m_missing;
+};
+
+struct LoadedCups {
+    std::unique_ptr<const CupsFunctions> Functions;
+    std::string Problem;
+};
+
+const LoadedCups& loadedCups() {
+    static const LoadedCups loaded = [] {
+        LoadedCups result;
+        result.Functions = CupsLoader().load(result.Problem);
+        return result;
+    }();
+    return loaded;
+}
+
+// The functions, once cupsAvailable() said they are there.
+const CupsFunctions& cups() {
+    return *loadedCups().Functions;
+}
+
+bool cupsAvailable() {
+    return loadedCups().Functions != nullptr;
+}
+
+std::future<void>& openingAhead() {
+    static std::future<void> opening;
+    return opening;
+}
 
 constexpr int ConnectTimeoutMilliseconds = 30000;
 constexpr int AutomaticBin = 7;
 constexpr qint64 WriteChunk = 64 * 1024;
 
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { cups().httpClose(http); }
 };
 struct DestinationFree {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+    void operator()(cups_dest_t* destination) const { cups().cupsFreeDests(1, destination); }
 };
 struct DestinationInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t* info) const { cups().cupsFreeDestInfo(info); }
 };
 using Connection = std::unique_ptr<http_t, HttpClose>;
 using Destination = std::unique_ptr<cups_dest_t, DestinationFree>;
@@ -53,7 +174,7 @@ const char* mediaSourceFor(int windowsBinCode) {
 }
 
 std::string lastCupsError() {
-    const char* text = cupsLastErrorString();
+    const char* text = cups().cupsLastErrorString();
     return text && *text ? std::string(text) : std::string("no reason given");
 }
 
@@ -78,8 +199,8 @@ struct Printer {
     std::string Name;
 
     bool offers(const char* option, const std::string& value) const {
-        return cupsCheckDestSupported(Http.get(), Dest.get(), Info.get(), option, value.c_str()) !=
-               0;
+        return cups().cupsCheckDestSupported(Http.get(), Dest.get(), Info.get(), option,
+                                             value.c_str()) != 0;
     }
 };
 
@@ -88,26 +209,30 @@ enum class Purpose { Job, Questions };
 
 PrintOutcome openPrinter(const std::string& device, Printer& printer,
                          Purpose purpose = Purpose::Job) {
-    cupsSetPasswordCB2(noPassword, nullptr);
-    printer.Http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                    1, ConnectTimeoutMilliseconds, nullptr));
+    if (!cupsAvailable())
+        return {SurfaceError::PrinterNotResponding,
+                "the printing system cannot be reached (" + loadedCups().Problem + ")"};
+    cups().cupsSetPasswordCB2(noPassword, nullptr);
+    printer.Http.reset(cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr,
+                                           AF_UNSPEC, cups().cupsEncryption(), 1,
+                                           ConnectTimeoutMilliseconds, nullptr));
     if (!printer.Http)
         return {SurfaceError::PrinterNotResponding,
-                "the printing system at '" + std::string(cupsServer()) + "' does not answer (" +
-                    lastCupsError() + ")"};
-    printer.Dest.reset(
-        cupsGetNamedDest(printer.Http.get(), device.empty() ? nullptr : device.c_str(), nullptr));
+                "the printing system at '" + std::string(cups().cupsServer()) +
+                    "' does not answer (" + lastCupsError() + ")"};
+    printer.Dest.reset(cups().cupsGetNamedDest(printer.Http.get(),
+                                               device.empty() ? nullptr : device.c_str(), nullptr));
     if (!printer.Dest)
         return {SurfaceError::PrinterNotAvailable,
                 device.empty() ? std::string("no default printer is set")
                                : "the printing system has no printer named '" + device + "'"};
     printer.Name = printer.Dest->name;
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", printer.Dest->num_options,
-                                          printer.Dest->options);
+    const char* accepting = cups().cupsGetOption("printer-is-accepting-jobs",
+                                                 printer.Dest->num_options, printer.Dest->options);
     if (purpose == Purpose::Job && accepting && std::string(accepting) == "false")
         return {SurfaceError::PrinterNotResponding,
                 "the printer '" + printer.Name + "' is not accepting jobs"};
-    printer.Info.reset(cupsCopyDestInfo(printer.Http.get(), printer.Dest.get()));
+    printer.Info.reset(cups().cupsCopyDestInfo(printer.Http.get(), printer.Dest.get()));
     if (!printer.Info)
         return {SurfaceError::PrinterNotResponding,
                 "the printer '" + printer.Name + "' does not answer (" + lastCupsError() + ")"};
@@ -129,16 +254,16 @@ std::string mediaFor(const Page& page) {
     const double width = page.width() * page.outputScale() * hundredthsPerTwip;
     const double height = page.height() * page.outputScale() * hundredthsPerTwip;
     const pwg_media_t* media =
-        pwgMediaForSize(static_cast<int>(std::lround(std::min(width, height))),
-                        static_cast<int>(std::lround(std::max(width, height))));
+        cups().pwgMediaForSize(static_cast<int>(std::lround(std::min(width, height))),
+                               static_cast<int>(std::lround(std::max(width, height))));
     return media && media->pwg ? std::string(media->pwg) : std::string();
 }
 
 class JobOptions {
 public:
-    ~JobOptions() { cupsFreeOptions(m_count, m_options); }
+    ~JobOptions() { cups().cupsFreeOptions(m_count, m_options); }
     void add(const char* name, const std::string& value) {
-        m_count = cupsAddOption(name, value.c_str(), m_count, &m_options);
+        m_count = cups().cupsAddOption(name, value.c_str(), m_count, &m_options);
     }
     int count() const { return m_count; }
     cups_option_t* options() const { return m_options; }
@@ -184,27 +309,27 @@ PrintOutcome sendJob(const Printer& printer, const PrintRequest& request, const 
                                                                     lastCupsError() + ")"};
     };
     int jobId = 0;
-    if (cupsCreateDestJob(printer.Http.get(), printer.Dest.get(), printer.Info.get(), &jobId,
-                          request.Title.c_str(), options.count(),
-                          options.options()) > IPP_STATUS_OK_CONFLICTING ||
+    if (cups().cupsCreateDestJob(printer.Http.get(), printer.Dest.get(), printer.Info.get(), &jobId,
+                                 request.Title.c_str(), options.count(),
+                                 options.options()) > IPP_STATUS_OK_CONFLICTING ||
         jobId == 0)
         return refused("refused the job");
     const auto cancel = [&](const std::string& what) {
         PrintOutcome outcome = refused(what);
-        cupsCancelDestJob(printer.Http.get(), printer.Dest.get(), jobId);
+        cups().cupsCancelDestJob(printer.Http.get(), printer.Dest.get(), jobId);
         return outcome;
     };
-    if (cupsStartDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get(), jobId,
-                              request.Title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE)
+    if (cups().cupsStartDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get(),
+                                     jobId, request.Title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+                                     1) != HTTP_STATUS_CONTINUE)
         return cancel("did not take the pages");
     for (qint64 at = 0; at < pdf.size(); at += WriteChunk) {
         const auto length = static_cast<std::size_t>(std::min(WriteChunk, pdf.size() - at));
-        if (cupsWriteRequestData(printer.Http.get(), pdf.constData() + at, length) !=
+        if (cups().cupsWriteRequestData(printer.Http.get(), pdf.constData() + at, length) !=
             HTTP_STATUS_CONTINUE)
             return cancel("stopped taking the pages");
     }
-    if (cupsFinishDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get()) >
+    if (cups().cupsFinishDestDocument(printer.Http.get(), printer.Dest.get(), printer.Info.get()) >
         IPP_STATUS_OK_CONFLICTING)
         return refused("did not accept the pages");
     PrintOutcome sent;
@@ -238,21 +363,36 @@ PrintOutcome CupsPrinterOutput::print(const Document& document, const PrintReque
     return sendJob(printer, request, options, pdf.data());
 }
 
+void openPrintingSystemAhead() {
+    std::future<void>& opening = openingAhead();
+    if (opening.valid())
+        return;
+    try {
+        opening = std::async(std::launch::async, [] { loadedCups(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first question opens it.
+    }
+}
+
 std::vector<std::string> printerNames() {
-    cupsSetPasswordCB2(noPassword, nullptr);
+    if (!cupsAvailable())
+        return {};
+    cups().cupsSetPasswordCB2(noPassword, nullptr);
     cups_dest_t* destinations = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    const int count = cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         names.push_back(nameOf(destinations[i]));
-    cupsFreeDests(count, destinations);
+    cups().cupsFreeDests(count, destinations);
     return names;
 }
 
 std::string defaultPrinterName() {
-    cupsSetPasswordCB2(noPassword, nullptr);
-    const Destination destination(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    if (!cupsAvailable())
+        return {};
+    cups().cupsSetPasswordCB2(noPassword, nullptr);
+    const Destination destination(cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
     return destination ? nameOf(*destination) : std::string();
 }
 
@@ -261,19 +401,19 @@ std::optional<PrinterSheets> printerSheets(const std::string& device) {
     if (!openPrinter(device, printer, Purpose::Questions).ok())
         return std::nullopt;
     PrinterSheets sheets;
-    const int count = cupsGetDestMediaCount(printer.Http.get(), printer.Dest.get(),
-                                            printer.Info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count = cups().cupsGetDestMediaCount(printer.Http.get(), printer.Dest.get(),
+                                                   printer.Info.get(), CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i) {
         cups_size_t size{};
-        if (cupsGetDestMediaByIndex(printer.Http.get(), printer.Dest.get(), printer.Info.get(), i,
-                                    CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (cups().cupsGetDestMediaByIndex(printer.Http.get(), printer.Dest.get(),
+                                           printer.Info.get(), i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
             sheets.Sheets.push_back({size.width / 100.0, size.length / 100.0});
     }
     // A printer that takes sizes of its own lists the smallest and largest it takes.
-    if (ipp_attribute_t* media = cupsFindDestSupported(printer.Http.get(), printer.Dest.get(),
-                                                       printer.Info.get(), "media")) {
-        for (int i = 0; i < ippGetCount(media); ++i) {
-            const char* value = ippGetString(media, i, nullptr);
+    if (ipp_attribute_t* media = cups().cupsFindDestSupported(
+            printer.Http.get(), printer.Dest.get(), printer.Info.get(), "media")) {
+        for (int i = 0; i < cups().ippGetCount(media); ++i) {
+            const char* value = cups().ippGetString(media, i, nullptr);
             if (value && std::string_view(value).starts_with("custom_min_"))
                 sheets.CustomSizes = true;
         }

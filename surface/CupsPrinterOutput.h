@@ -26,6 +26,11 @@ bool printerOffersPaperBin(const std::string& device, int windowsBinCode);
 // The bins among these the printer offers, by the same rule, asking the printer once.
 std::vector<int> printerPaperBins(const std::string& device, std::span<const int> windowsBinCodes);
 
+// Opens the printing system's library on a thread of its own, for a command that asks about
+// printers soon: the question then finds it open. Does nothing when it is already being opened.
+// Call from one thread.
+void openPrintingSystemAhead();
+
 // The printers the printing system knows, as "name" or "name/instance"; empty when it does not
 // answer.
 std::vector<std::string> printerNames();

@@ -343,7 +343,12 @@ std::string ModuleSource::joinedLines(long first, long count) const {
     if (first < 1 || count < 0 || (count > 0 && first > lineCount()))
         raiseError(ErrInvalidProcedureCall, "Invalid procedure call or argument");
     const long last = std::min(lineCount(), first + count - 1);
+    // A procedure's text is asked for every procedure printed: one allocation each.
+    std::size_t size = 0;
+    for (long n = first; n <= last; ++n)
+        size += line(n).size() + 2;
     std::string text;
+    text.reserve(size);
     for (long n = first; n <= last; ++n) {
         if (n > first)
             text += "\r\n";
