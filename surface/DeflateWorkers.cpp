@@ -1,15 +1,13 @@
 #include "surface/DeflateWorkers_p.h"
 
+#include "platform/LargeBuffer.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <system_error>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 namespace quillon::surface {
 namespace {
@@ -39,15 +37,6 @@ libdeflate_compressor* threadCompressor(DeflateWorkers::Effort effort) {
     return compressor.get();
 }
 
-unsigned usableProcessors() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 } // namespace
 
 std::string DeflateWorkers::deflate(const std::string& bytes, Effort effort) {
@@ -68,7 +57,7 @@ std::string DeflateWorkers::deflate(const std::string& bytes, Effort effort) {
 
 DeflateWorkers::DeflateWorkers(unsigned threads) {
     if (threads == 0)
-        threads = std::min(4u, usableProcessors() - 1);
+        threads = std::min(4u, platform::usableProcessors() - 1);
     for (unsigned i = 0; i < threads; ++i) {
         try {
             // A worker's memory is a page or two of bytes at a time: its arena stays on small
