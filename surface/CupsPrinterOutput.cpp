@@ -27,6 +27,8 @@ namespace {
 // command that asks no printer now pays nothing for it.
 constexpr const char* CupsLibraryName = "libcups.so.2";
 
+// Each entry bears the name of the library's function it points to, so calls read as calls to it.
+// NOLINTBEGIN(readability-identifier-naming)
 struct CupsFunctions {
     decltype(&::cupsAddOption) cupsAddOption = nullptr;
     decltype(&::cupsCancelDestJob) cupsCancelDestJob = nullptr;
@@ -56,6 +58,7 @@ struct CupsFunctions {
     decltype(&::ippPort) ippPort = nullptr;
     decltype(&::pwgMediaForSize) pwgMediaForSize = nullptr;
 };
+// NOLINTEND(readability-identifier-naming)
 
 class CupsLoader {
 public:
