@@ -202,8 +202,11 @@ protected:
     virtual std::string_view componentTypeName(int type) const = 0;
     // The contents as lines with leader dots (VBE) or as a table (Access).
     virtual bool contentsAsTable() const = 0;
-    // One row of the member work table printed (PrintMember).
-    virtual void printMemberRow(const codemodel::MemberRow& row) = 0;
+    // One member printed: its lines, with the index and contents entries of a procedure.
+    virtual void PrintMember(const std::string& name, std::int32_t startLine,
+                             std::int32_t lineCount, std::int32_t bodyStartLine,
+                             codemodel::MemberKind kind, const std::string& kindName,
+                             codemodel::MemberScope scope) = 0;
 
     // A value read from the host, or the fallback when reading fails.
     template <class Read> static std::string readOr(Read&& read, const std::string& fallback) {
@@ -225,7 +228,7 @@ protected:
     void bookmarkComponent(const void* project, const std::string& projectName,
                            const std::string& component);
     // The members of the work table: sorted, the index's project and component nodes, each member
-    // through printMemberRow with the connections cleared around it.
+    // through PrintMember with the connections cleared around it.
     void printMembers(const std::string& projectKey, const std::string& componentName,
                       int componentType);
     // What PrintMember does for a member whose module is there: progress, keep-together, the
@@ -378,6 +381,23 @@ public:
         unloadPreviewState();
     }
 
+    // The host's one preview window, made on first use. It is never destroyed at exit: the page
+    // flow and the run-time state may point into it while the statics go away.
+    static Self& soleWindow() {
+        Self*& window = soleSlot();
+        if (!window)
+            window = new Self;
+        return *window;
+    }
+    static void releaseSoleWindow() {
+        Self*& window = soleSlot();
+        if (!window)
+            return;
+        window->unload();
+        delete window;
+        window = nullptr;
+    }
+
 protected:
     using CodePreview::CodePreview;
 
@@ -389,6 +409,12 @@ protected:
     void loadPreview() override { Form_Load(); }
     void showPreview() override { this->Show(nullptr); }
     CodePreviewWindowView* previewView() override { return this->m_view.get(); }
+
+private:
+    static Self*& soleSlot() {
+        static Self* window = nullptr;
+        return window;
+    }
 };
 
 } // namespace quillon::jobs

@@ -172,7 +172,9 @@ void CodePreview::printMembers(const std::string& projectKey, const std::string&
     for (const codemodel::MemberRow& row : rows) {
         AdvanceProgress(progress.pbrComponent, ++step);
         drawer.UnstackAll();
-        printMemberRow(row);
+        PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
+                    static_cast<MemberKind>(row.Kind), row.KindName,
+                    static_cast<MemberScope>(row.Scope));
         drawer.UnstackAll();
         if (cancelled())
             break;

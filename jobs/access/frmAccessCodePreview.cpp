@@ -16,12 +16,6 @@ namespace {
 
 using host::RunState;
 
-// Never destroyed at exit, as the VBE window: releaseAccessCodePreview frees it.
-frmAccessCodePreview*& instance() {
-    static frmAccessCodePreview* window = nullptr;
-    return window;
-}
-
 // The open module of that name; null when there is none.
 std::shared_ptr<host::model::Module> openModule(const host::model::AccessApplication& access,
                                                 const std::string& name) {
@@ -159,19 +153,11 @@ void frmAccessCodePreview::releaseJobObjects() {
 }
 
 frmAccessCodePreview& AccessCodePreview() {
-    frmAccessCodePreview*& window = instance();
-    if (!window)
-        window = new frmAccessCodePreview;
-    return *window;
+    return frmAccessCodePreview::soleWindow();
 }
 
 void releaseAccessCodePreview() {
-    frmAccessCodePreview*& window = instance();
-    if (!window)
-        return;
-    window->unload();
-    delete window;
-    window = nullptr;
+    frmAccessCodePreview::releaseSoleWindow();
 }
 
 } // namespace quillon::jobs

@@ -34,7 +34,7 @@ public:
                             const std::string& key);
     void PrintMember(const std::string& name, std::int32_t startLine, std::int32_t lineCount,
                      std::int32_t bodyStartLine, codemodel::MemberKind kind,
-                     const std::string& kindName, codemodel::MemberScope scope);
+                     const std::string& kindName, codemodel::MemberScope scope) override;
     void LoadModulesToPrintList();
     void AddModuleToPrintList(const std::shared_ptr<host::model::Module>& module);
     // The module's declarations and every procedure, whatever the selection key marks.
@@ -62,7 +62,6 @@ private:
     void refuseClose() override;
     std::string_view componentTypeName(int type) const override;
     bool contentsAsTable() const override { return true; }
-    void printMemberRow(const codemodel::MemberRow& row) override;
 
     void printDetails(const host::model::AccessApplication& access, composition::clsGrid& grid);
     void printLineCounts(const host::model::AccessApplication& access, composition::clsGrid& grid);

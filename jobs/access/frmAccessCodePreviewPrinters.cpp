@@ -221,12 +221,6 @@ void frmAccessCodePreview::PrintModuleMembers(const std::shared_ptr<Module>& mod
     trace.runVoid([&] { printMembers(ProjectName, module->Name(), module->Type()); });
 }
 
-void frmAccessCodePreview::printMemberRow(const codemodel::MemberRow& row) {
-    PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
-                static_cast<MemberKind>(row.Kind), row.KindName,
-                static_cast<MemberScope>(row.Scope));
-}
-
 void frmAccessCodePreview::PrintMember(const std::string& name, std::int32_t startLine,
                                        std::int32_t lineCount, std::int32_t bodyStartLine,
                                        MemberKind kind, const std::string& kindName,

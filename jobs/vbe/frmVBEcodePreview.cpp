@@ -6,17 +6,6 @@
 #include "platform/ErrorTrace.h"
 
 namespace quillon::jobs {
-namespace {
-
-// Never destroyed at exit: the page flow and the run-time state may point into it while the
-// statics go away. releaseVBEcodePreview frees it.
-frmVBEcodePreview*& instance() {
-    static frmVBEcodePreview* window = nullptr;
-    return window;
-}
-
-} // namespace
-
 frmVBEcodePreview::frmVBEcodePreview()
     : CodePreviewForm("frmVBEcodePreview", host::HostKind::VBE, "vsPrinter") {}
 
@@ -46,19 +35,11 @@ frmVBEcodePreview::GetCurrentProcedureName(host::model::ProcKind& kind,
 }
 
 frmVBEcodePreview& VBEcodePreview() {
-    frmVBEcodePreview*& window = instance();
-    if (!window)
-        window = new frmVBEcodePreview;
-    return *window;
+    return frmVBEcodePreview::soleWindow();
 }
 
 void releaseVBEcodePreview() {
-    frmVBEcodePreview*& window = instance();
-    if (!window)
-        return;
-    window->unload();
-    delete window;
-    window = nullptr;
+    frmVBEcodePreview::releaseSoleWindow();
 }
 
 } // namespace quillon::jobs

@@ -37,7 +37,7 @@ public:
                                const std::string& key);
     void PrintMember(const std::string& name, std::int32_t startLine, std::int32_t lineCount,
                      std::int32_t bodyStartLine, codemodel::MemberKind kind,
-                     const std::string& kindName, codemodel::MemberScope scope);
+                     const std::string& kindName, codemodel::MemberScope scope) override;
     void PrintDeclarations();
     void PrintProcedure();
     void PrintSelection();
@@ -60,7 +60,6 @@ private:
     void refuseClose() override;
     std::string_view componentTypeName(int type) const override;
     bool contentsAsTable() const override { return false; }
-    void printMemberRow(const codemodel::MemberRow& row) override;
 
     void printFormPicture(const host::model::VBProject& project,
                           const host::model::VBComponent& component);

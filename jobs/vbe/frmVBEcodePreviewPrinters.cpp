@@ -334,12 +334,6 @@ void frmVBEcodePreview::PrintComponentMembers(const std::shared_ptr<VBProject>& 
     trace.runVoid([&] { printMembers(project->Name(), component->Name(), component->Type()); });
 }
 
-void frmVBEcodePreview::printMemberRow(const codemodel::MemberRow& row) {
-    PrintMember(row.Name, row.StartLine, row.LineCount, row.BodyStartLine,
-                static_cast<MemberKind>(row.Kind), row.KindName,
-                static_cast<MemberScope>(row.Scope));
-}
-
 void frmVBEcodePreview::PrintMember(const std::string& name, std::int32_t startLine,
                                     std::int32_t lineCount, std::int32_t bodyStartLine,
                                     MemberKind kind, const std::string& kindName,
