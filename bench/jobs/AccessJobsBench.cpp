@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,22 +120,19 @@ void withoutIndex(const benchmark::State& state) {
         options::sharedOptions().PrintProcedureXref = options::pxa_NEVER;
 }
 
-void BM_ExportAccessApplication(benchmark::State& state) {
-    if (!std::filesystem::exists(accessFolder)) {
-        state.SkipWithError("no corpus");
-        return;
-    }
-    const host::providers::LoadedHost loaded = host::providers::loadDocuments({accessFolder});
-    const long lines = linesOf(*loaded.Access->Modules());
+// Exports the loaded host to PDF once an iteration as "quillon export" would, and reports.
+void exportEachIteration(benchmark::State& state, long lines, host::HostKind kind,
+                         jobs::PrintWhatCode what, const std::function<void()>& setHost,
+                         const std::function<jobs::CodePreview&()>& previewWindow) {
     int pages = 0;
     int indexPages = 0;
     for (auto _ : state) {
-        startJobState(host::HostKind::Access);
-        host::runState().AccessApplication = loaded.Access;
-        options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::CurrentProject);
+        startJobState(kind);
+        setHost();
+        options::sharedOptions().PrintWhat = static_cast<int>(what);
         withoutIndex(state);
         options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
-        jobs::frmAccessCodePreview& window = jobs::AccessCodePreview();
+        jobs::CodePreview& window = previewWindow();
         window.setSavesOptionsOnUnload(false);
         host::runState().ExportFileName = outputFile;
         window.PrintSourceCode(false);
@@ -147,32 +145,29 @@ void BM_ExportAccessApplication(benchmark::State& state) {
     report(state, lines, pages, indexPages);
 }
 
+void BM_ExportAccessApplication(benchmark::State& state) {
+    if (!std::filesystem::exists(accessFolder)) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    const host::providers::LoadedHost loaded = host::providers::loadDocuments({accessFolder});
+    exportEachIteration(
+        state, linesOf(*loaded.Access->Modules()), host::HostKind::Access,
+        jobs::PrintWhatCode::CurrentProject,
+        [&] { host::runState().AccessApplication = loaded.Access; },
+        []() -> jobs::CodePreview& { return jobs::AccessCodePreview(); });
+}
+
 void BM_ExportDocumentOfSimilarSize(benchmark::State& state) {
     if (!std::filesystem::exists(similarDocument)) {
         state.SkipWithError("no corpus");
         return;
     }
     const host::providers::LoadedHost loaded = host::providers::loadDocuments({similarDocument});
-    const long lines = linesOf(*loaded.VBE);
-    int pages = 0;
-    int indexPages = 0;
-    for (auto _ : state) {
-        startJobState(host::HostKind::VBE);
-        host::runState().HostVBE = loaded.VBE;
-        options::sharedOptions().PrintWhat = static_cast<int>(jobs::PrintWhatCode::AllProjects);
-        withoutIndex(state);
-        options::sharedOptions().ExportFormat = static_cast<int>(surface::ExportFormat::Pdf);
-        jobs::frmVBEcodePreview& window = jobs::VBEcodePreview();
-        window.setSavesOptionsOnUnload(false);
-        host::runState().ExportFileName = outputFile;
-        window.PrintSourceCode(false);
-        pages = window.VSPrinter().PageCount();
-        indexPages = indexPagesOf(window.VSPrinter().document());
-        if (window.LastJobOutcome() != jobs::JobOutcome::Completed)
-            state.SkipWithError("the job did not complete");
-        stopJobState();
-    }
-    report(state, lines, pages, indexPages);
+    exportEachIteration(
+        state, linesOf(*loaded.VBE), host::HostKind::VBE, jobs::PrintWhatCode::AllProjects,
+        [&] { host::runState().HostVBE = loaded.VBE; },
+        []() -> jobs::CodePreview& { return jobs::VBEcodePreview(); });
 }
 
 } // namespace
