@@ -7,6 +7,7 @@
 #include "options/clsOptions.h"
 #include "selection/CustomSelection.h"
 #include "surface/Document.h"
+#include "tests/jobs/ListingLines.h"
 #include "tests/support/HeadlessHost.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +45,6 @@ constexpr const char* EnumsModule = "Option Compare Database\r\n"
                                     "Public Enum Colour\r\n"
                                     "    Red = 1\r\n"
                                     "End Enum\r\n";
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(piece) != std::string::npos;
-    });
-}
-
-// The code lines of the listing without their line numbers.
-std::vector<std::string> codeOf(const std::vector<std::string>& lines) {
-    std::vector<std::string> code;
-    for (const std::string& line : lines)
-        if (line.size() >= 5 && std::all_of(line.begin(), line.begin() + 5, ::isdigit))
-            code.push_back(line.size() > 8 ? line.substr(8) : std::string());
-    return code;
-}
 
 // The Access custom selection window, as far as the print job asks it.
 class FakeSelectionWindow : public platform::Window, public selection::SelectionWindow {

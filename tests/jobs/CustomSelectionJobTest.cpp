@@ -6,6 +6,7 @@
 #include "host/providers/DocumentLoader.h"
 #include "options/clsOptions.h"
 #include "selection/frmVBECustomSelection.h"
+#include "tests/jobs/ListingLines.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace {
 
 using jobs::PrintWhatCode;
 using ::testing::ElementsAre;
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(piece) != std::string::npos;
-    });
-}
 
 class CustomSelectionJob : public JobTest {
 protected:

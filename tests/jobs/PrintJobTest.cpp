@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "selection/CustomSelection.h"
 #include "surface/PrinterOutput.h"
+#include "tests/jobs/ListingLines.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
@@ -36,21 +37,6 @@ constexpr const char* LedgerModule = "Option Explicit\r\n"
                                      "Public Function Total() As Long\r\n"
                                      "    Total = m_total\r\n"
                                      "End Function\r\n";
-
-bool hasLine(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(piece) != std::string::npos;
-    });
-}
-
-// The code lines of the listing without their line numbers.
-std::vector<std::string> codeOf(const std::vector<std::string>& lines) {
-    std::vector<std::string> code;
-    for (const std::string& line : lines)
-        if (line.size() >= 5 && std::all_of(line.begin(), line.begin() + 5, ::isdigit))
-            code.push_back(line.size() > 8 ? line.substr(8) : std::string());
-    return code;
-}
 
 class PrintJob : public JobTest {
 protected:
