@@ -112,19 +112,26 @@ AccessQuillon::~AccessQuillon() {
 }
 
 void AccessQuillon::Initialise(std::shared_ptr<model::AccessApplication> application) {
+    startAccessApplication(m_services, std::move(application), true);
+}
+
+void startAccessApplication(HostServices& services,
+                            std::shared_ptr<model::AccessApplication> application,
+                            bool loadOptions) {
     RunState& state = runState();
-    state.TraceEnabled = m_services.readTraceOption();
+    state.TraceEnabled = services.readTraceOption();
     if (state.TraceEnabled)
         state.TraceLogPath = platform::defaultTraceLogPath();
     state.AccessApplication = std::move(application);
     state.HostKind = HostKind::Access;
     state.Initialising = true;
     state.VersionText = std::string(platform::VersionString);
-    m_services.loadOptions();
-    m_services.initialiseIndenter();
-    m_services.loadKeywords();
+    if (loadOptions)
+        services.loadOptions();
+    services.initialiseIndenter();
+    services.loadKeywords();
     state.Initialising = false;
-    m_services.showFloatingToolbar();
+    services.showFloatingToolbar();
 }
 
 } // namespace quillon::host

@@ -46,6 +46,14 @@ private:
     HostServices& m_services;
 };
 
+// What Initialise of the Access entry class does after the options are loaded: the trace
+// option, the application in the run state as the host, the indenter, the keywords and the
+// floating toolbar. A program whose options are loaded already (the desktop program opening an
+// Access folder) starts Access with this alone.
+void startAccessApplication(HostServices& services,
+                            std::shared_ptr<model::AccessApplication> application,
+                            bool loadOptions);
+
 // Unloads every loaded window, ignoring errors window by window.
 void unloadAllWindows();
 

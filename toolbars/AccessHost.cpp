@@ -1,9 +1,8 @@
 #include "toolbars/AccessHost.h"
 
 #include "host/RunState.h"
+#include "host/VBEQuillon.h"
 #include "platform/ErrorTrace.h"
-#include "platform/TraceLog.h"
-#include "platform/Version.h"
 #include "selection/frmAccessCustomSelection.h"
 #include "toolbars/frmToolbar.h"
 
@@ -15,16 +14,7 @@ void startAccessHost(host::HostServices& services,
     host::switchHost(host::HostKind::Access);
     if (!state.CustomSelectionWindow)
         state.CustomSelectionWindow = services.customSelectionWindow(host::HostKind::Access);
-    state.TraceEnabled = services.readTraceOption();
-    if (state.TraceEnabled)
-        state.TraceLogPath = platform::defaultTraceLogPath();
-    state.AccessApplication = std::move(access);
-    state.Initialising = true;
-    state.VersionText = std::string(platform::VersionString);
-    services.initialiseIndenter();
-    services.loadKeywords();
-    state.Initialising = false;
-    services.showFloatingToolbar();
+    host::startAccessApplication(services, std::move(access), false);
 }
 
 void endAccessHost() {
