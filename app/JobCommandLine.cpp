@@ -8,6 +8,7 @@
 #include "app/ExportDestination.h"
 #include "app/OptionOverride.h"
 #include "app/ProgressLine.h"
+#include "app/Startup.h"
 #include "export/basExport.h"
 #include "host/RunState.h"
 #include "host/VBEQuillon.h"
@@ -408,7 +409,9 @@ int runLoaded(const host::providers::LoadedHost& loaded, const JobRequest& reque
     if (printer)
         for (const std::string& receipt : printer->receipts())
             std::cout << receipt << std::endl;
-    jobs::releasePreviewWindow(kind);
+    // The window holds every page laid out; when the process ends next, it goes with it.
+    if (!processEndsAfterCommand())
+        jobs::releasePreviewWindow(kind);
     jobs::progressWindow().unload();
     jobs::indexProgressWindow().unload();
     platform::setUserInterface(nullptr);
@@ -518,7 +521,14 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
         else
             std::cerr << line << std::endl;
     };
-    const host::providers::LoadedHost loaded = loadDocuments(request.Files, request.Load);
+    // The documents' models are freed with the command, or left to the process's end.
+    const auto release = [](const host::providers::LoadedHost* models) {
+        if (!processEndsAfterCommand())
+            delete models;
+    };
+    const std::unique_ptr<const host::providers::LoadedHost, decltype(release)> models(
+        new host::providers::LoadedHost(loadDocuments(request.Files, request.Load)), release);
+    const host::providers::LoadedHost& loaded = *models;
     if (!request.Quiet)
         for (const auto& warning : loaded.Warnings)
             say("quillon: warning: " + warning.Message);

@@ -72,6 +72,18 @@ void installServices(QtNeeds needs) {
     });
 }
 
+namespace {
+bool g_processEndsAfterCommand = false;
+} // namespace
+
+void setProcessEndsAfterCommand(bool ends) {
+    g_processEndsAfterCommand = ends;
+}
+
+bool processEndsAfterCommand() {
+    return g_processEndsAfterCommand;
+}
+
 void provideRuntimeFolder() {
     if (std::getenv("XDG_RUNTIME_DIR"))
         return;

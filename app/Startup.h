@@ -13,4 +13,11 @@ void installServices(QtNeeds needs);
 // container); gives it the one it would fall back to, made private to this user.
 void provideRuntimeFolder();
 
+// Whether the process ends as soon as the command returns, without freeing what it built (the
+// program's own main says so). A command may then leave its documents and windows to the
+// process's end instead of taking them apart first; in tests, and in builds with a leak
+// checker, it frees them as usual.
+void setProcessEndsAfterCommand(bool ends);
+bool processEndsAfterCommand();
+
 } // namespace quillon::app

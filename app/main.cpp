@@ -32,19 +32,25 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
     return nullptr;
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr bool EndsWithoutFreeing = true;
+#else
+constexpr bool EndsWithoutFreeing = false;
+#endif
+
 // Everything the command made is written by now. The registry's files are closed and the
 // streams flushed, and the rest (the documents' models, Qt, the font database) goes with the
 // process instead of being taken apart piece by piece, which a large job's exit spent
 // milliseconds on. Builds with a leak checker return instead and exit the ordinary way, so that
 // the checker still runs.
-void endProcess([[maybe_unused]] int exitCode) {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    options::registry::theRegistry().closeAll();
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(exitCode);
-#endif
+void endProcess(int exitCode) {
+    if constexpr (EndsWithoutFreeing) {
+        options::registry::theRegistry().closeAll();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
 }
 
 } // namespace
@@ -82,6 +88,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     auto qt = startQt(command->Needs, qtArgc, argv);
     app::installServices(command->Needs);
+    app::setProcessEndsAfterCommand(EndsWithoutFreeing);
     int exitCode = app::ExitFailed;
     {
         // A registry problem is told once per command, however often the command meets it.

@@ -122,8 +122,12 @@ bool HasCode(const host::model::ModuleCode* module) {
         if (count < 1)
             return false;
         trace.Checkpoint("Look for a line that is not blank");
-        const std::string text = module->Lines(1, count);
-        return text.find_first_not_of(" \r\n") != std::string::npos;
+        // Line by line: the first lines nearly always answer, and joining a long module's
+        // lines only to look at its start cost a copy of it at every question.
+        for (long line = 1; line <= count; ++line)
+            if (module->Lines(line, 1).find_first_not_of(" \r\n") != std::string::npos)
+                return true;
+        return false;
     });
 }
 
