@@ -26,6 +26,8 @@ std::unique_ptr<QCoreApplication> startQt(app::QtNeeds needs, int& argc, char** 
         // Headless work draws with Qt Gui but never opens a window.
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Nothing here runs GLib's main loop; Qt's own event dispatcher starts faster.
+        setenv("QT_NO_GLIB", "1", 0);
         app::provideRuntimeFolder();
         return std::make_unique<QGuiApplication>(argc, argv);
     }
