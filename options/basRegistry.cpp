@@ -95,9 +95,26 @@ bool RegistryProblemTold() {
 
 void SelectRegistryRoot() {
     registry::Regtools& tools = registry::regtools();
+    registry::Registry& store = registry::theRegistry();
+    // Within one batch of changes the probe's answer stands: its writes join the batch's
+    // transaction, and loading the options asks before every one of them.
+    static std::uint64_t probedBatch = 0;
+    static std::string probedHive;
+    if (store.batching() && probedBatch == store.batchNumber() && !probedHive.empty()) {
+        RegistryHive() = probedHive;
+        return;
+    }
+    probedHive.clear();
+    const auto probed = [&](const char* hive) {
+        if (store.batching()) {
+            probedBatch = store.batchNumber();
+            probedHive = hive;
+        }
+    };
     RegistryHive() = MachineHive;
     if (tools.UpdateKey(MachineHive, TestKey, TestValue, TestValue)) {
         tools.DeleteKey(MachineHive, TestKey, TestValue);
+        probed(MachineHive);
         return;
     }
     // Falling back to the user's hive would hide the damage and write every option there.
@@ -110,6 +127,7 @@ void SelectRegistryRoot() {
     }
     RegistryHive() = UserHive;
     tools.DeleteKey(UserHive, TestKey, TestValue);
+    probed(UserHive);
 }
 
 OptionValue ReadOption(const std::string& key, const std::string& valueName,

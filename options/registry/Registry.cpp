@@ -17,6 +17,9 @@ void Registry::closeAll() {
     m_open.clear();
     m_stores.clear();
     m_damaged.clear();
+    // The hives may be elsewhere now: what was learnt about them in this batch no longer holds.
+    if (m_batching)
+        ++m_batchNumber;
 }
 
 HiveStore* Registry::hive(KeyHandle hive) {
@@ -42,6 +45,8 @@ bool Registry::damaged(KeyHandle hive) const {
 }
 
 bool Registry::setBatching(bool on) {
+    if (on && !m_batching)
+        ++m_batchNumber;
     m_batching = on;
     bool committed = true;
     for (auto& [file, store] : m_stores)

@@ -65,6 +65,10 @@ public:
     // Joins the changes to each hive into one transaction until it is turned off (see
     // HiveStore::setBatching); false when a hive could not commit its changes.
     bool setBatching(bool on);
+    bool batching() const { return m_batching; }
+    // Counts the batches begun (and the hives closed during one): equal numbers mean the same
+    // batch over the same files.
+    std::uint64_t batchNumber() const { return m_batchNumber; }
 
 private:
     struct OpenKey {
@@ -80,6 +84,7 @@ private:
     std::unordered_set<std::string> m_damaged; // the files of damaged hives
     KeyHandle m_nextHandle = 1;
     bool m_batching = false;
+    std::uint64_t m_batchNumber = 0;
 };
 
 // The process's registry.
