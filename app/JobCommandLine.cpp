@@ -23,6 +23,7 @@
 #include "platform/Unicode.h"
 #include "selection/frmAccessCustomSelection.h"
 #include "selection/frmVBECustomSelection.h"
+#include "surface/Fonts.h"
 #include "surface/PagePainter.h"
 #include "surface/PaperSizes.h"
 #include "surface/PrintSurface.h"
@@ -521,6 +522,7 @@ int runJobCommand(const JobRequest& request, JobMode mode) {
         else
             std::cerr << line << std::endl;
     };
+    const surface::FontListAhead fontList;
     // The documents' models are freed with the command, or left to the process's end.
     const auto release = [](const host::providers::LoadedHost* models) {
         if (!processEndsAfterCommand())

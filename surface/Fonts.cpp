@@ -1,9 +1,11 @@
 #include "surface/Fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <system_error>
 
 namespace quillon::surface {
 
@@ -12,6 +14,22 @@ std::vector<std::string> installedFontFamilies() {
     for (const QString& family : QFontDatabase::families())
         names.push_back(family.toStdString());
     return names;
+}
+
+FontListAhead::FontListAhead() {
+    if (!qGuiApp)
+        return;
+    try {
+        // Qt's font database is safe to ask from any thread; the first question fills it.
+        m_loading = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first font asked for loads the list.
+    }
+}
+
+FontListAhead::~FontListAhead() {
+    if (m_loading.valid())
+        m_loading.wait();
 }
 
 namespace {

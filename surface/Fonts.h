@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,20 @@ using FontId = std::uint32_t;
 // The font families the system offers (fontconfig's), by name, sorted. Printers print with the
 // same fonts, so this is the list for printers and the screen alike.
 std::vector<std::string> installedFontFamilies();
+
+// Loads the system's font list on a thread of its own while the caller goes on (reading the
+// documents): the first font a job asks for then finds it loaded. Qt Gui must be running; the
+// object waits for its thread when it goes, so it must go before Qt Gui does.
+class FontListAhead {
+public:
+    FontListAhead();
+    ~FontListAhead();
+    FontListAhead(const FontListAhead&) = delete;
+    FontListAhead& operator=(const FontListAhead&) = delete;
+
+private:
+    std::future<void> m_loading;
+};
 
 // The distinct fonts of one document; runs refer to them by id, so a long document holds each
 // font once.
