@@ -223,6 +223,7 @@ void PrintSurface::setCurrentY(double twips) {
 // ---- Fonts ----------------------------------------------------------------------------------
 
 void PrintSurface::fontChanged() {
+    ++m_fonts.Changes;
     m_fonts.MetricsValid = false;
     m_fonts.IdValid = false;
 }

@@ -286,6 +286,8 @@ public:
     std::uint32_t TextColor() const { return m_fonts.Settings.Color; }
     void setTextColor(std::uint32_t windowsColor);
     const FontSettings& Font() const { return m_fonts.Settings; }
+    // Counts the changes of the font (not its colour): equal counts, the same font.
+    std::uint64_t fontChanges() const { return m_fonts.Changes; }
     bool setFont(const FontSettings& font);
     StyleCollection& Styles() { return m_styles; }
     // The first page at or after firstPage holding the text as whole words, 0 if none; case is
@@ -517,6 +519,7 @@ private:
         mutable Measured LastMeasured; // the text measured last, see measure()
         double MeasuredWidth = 0;      // by MeasureText
         double MeasuredHeight = 0;
+        std::uint64_t Changes = 0;
     };
     const FontMetrics& currentMetrics() const;
     FontId currentFontId();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace quillon::surface;
 
 TEST(StyleCollection, restoresTheFontCapturedUnderANameWhateverItsCase) {
@@ -53,4 +56,36 @@ TEST(StyleCollection, capturesParagraphSettingsOnlyWhenAsked) {
     ASSERT_TRUE(surface.Styles().Apply("Both"));
     EXPECT_EQ(surface.IndentLeft(), 360);
     EXPECT_EQ(surface.LineSpacing(), 150);
+}
+
+// Styles of one font but for the colour are applied without comparing the font again; a font
+// changed on the surface in between must still give way to the style's.
+TEST(StyleCollection, restoresItsFontAfterTheSurfaceChangedItBetweenTwoStylesOfOneFont) {
+    PrintSurface surface;
+    surface.setFont(FontSettings{"Courier New", 8, false, false, false, 0x0000FF});
+    surface.Styles().Add("Keyword Text", StyleFont);
+    surface.setFont(FontSettings{"Courier New", 8, false, false, false, 0x808080});
+    surface.Styles().Add("Normal Text", StyleFont);
+
+    ASSERT_TRUE(surface.Styles().Apply("Keyword Text"));
+    ASSERT_TRUE(surface.Styles().Apply("Normal Text"));
+    EXPECT_EQ(surface.TextColor(), 0x808080u);
+
+    const std::vector<std::function<void()>> changes = {
+        [&] { surface.setFontBold(true); },
+        [&] { surface.setFontItalic(true); },
+        [&] { surface.setFontUnderline(true); },
+        [&] { surface.setFontSize(14); },
+        [&] { surface.setFontName("Arial"); },
+        [&] {
+            surface.setFont(FontSettings{"Arial", 8, false, false, false, 0x0000FF});
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(surface.Styles().Apply("Normal Text"));
+        changes[i]();
+        ASSERT_TRUE(surface.Styles().Apply("Keyword Text"));
+        EXPECT_EQ(surface.Font(), (FontSettings{"Courier New", 8, false, false, false, 0x0000FF}));
+    }
 }
