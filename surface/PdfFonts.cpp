@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <future>
 #include <map>
 
 namespace quillon::surface {
@@ -566,37 +567,82 @@ std::string PdfFonts::resources() const {
     return out;
 }
 
+// A font's program reduced to the glyphs its codes use: the slow part of embedding it, made on
+// a thread of its own.
+struct PdfFonts::Reduced {
+    std::unique_ptr<const FontProgram> Program;
+    std::vector<std::uint32_t> Codes;
+    std::vector<std::uint32_t> Glyphs;                                // those the subset keeps
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> GlyphOfCode; // composite fonts
+    FontProgram::Subset Subset;
+};
+
+PdfFonts::Reduced PdfFonts::reduce(const Font& font, const FontTables& tables) {
+    Reduced reduced;
+    reduced.Program = std::make_unique<const FontProgram>(tables);
+    const FontProgram& program = *reduced.Program;
+    reduced.Codes = font.codes();
+    reduced.Glyphs = {0};
+    if (font.Of == Kind::Ascii) {
+        // The subset keeps the characters' map, by which readers find the glyphs.
+        const std::vector<char32_t> characters(reduced.Codes.begin(), reduced.Codes.end());
+        for (char32_t c : characters)
+            reduced.Glyphs.push_back(program.glyph(c));
+        if (program.embeddable())
+            reduced.Subset = program.subset(reduced.Glyphs, characters);
+        return reduced;
+    }
+    const bool text = font.Of == Kind::Text;
+    for (std::uint32_t code : reduced.Codes) {
+        const std::uint32_t glyph = text ? program.glyph(font.character(code)) : code;
+        reduced.GlyphOfCode.emplace_back(code, glyph);
+        reduced.Glyphs.push_back(glyph);
+    }
+    std::sort(reduced.Glyphs.begin(), reduced.Glyphs.end());
+    reduced.Glyphs.erase(std::unique(reduced.Glyphs.begin(), reduced.Glyphs.end()),
+                         reduced.Glyphs.end());
+    if (program.embeddable())
+        reduced.Subset = program.subset(reduced.Glyphs, {});
+    return reduced;
+}
+
 void PdfFonts::write(const std::function<FontTables(FontFace*)>& tablesOf) {
-    // A face's ASCII and other characters are two fonts of one program.
-    std::map<FontFace*, FontTables> tables;
+    // A face's ASCII and other characters are two fonts of one program. The faces give their
+    // tables on this thread; the programs are reduced on threads of their own, and the fonts
+    // written in order as before.
+    std::map<FontFace*, std::shared_ptr<const FontTables>> faceTables;
+    std::vector<std::future<Reduced>> reductions;
+    reductions.reserve(m_fonts.size());
     for (const auto& font : m_fonts) {
-        if (font->Of == Kind::Glyphs) {
-            writeComposite(*font, font->Tables);
-            continue;
+        std::shared_ptr<const FontTables> tables;
+        if (font->Of != Kind::Glyphs) {
+            auto [it, added] = faceTables.try_emplace(font->Face);
+            if (added)
+                it->second = std::make_shared<const FontTables>(tablesOf(font->Face));
+            tables = it->second;
         }
-        auto [it, added] = tables.try_emplace(font->Face);
-        if (added)
-            it->second = tablesOf(font->Face);
-        if (font->Of == Kind::Ascii)
-            writeSimple(*font, it->second);
+        const Font& of = *font;
+        // Without a thread to be had, the reduction runs here when it is asked for.
+        reductions.push_back(std::async(std::launch::async | std::launch::deferred,
+                                        [&of, tables = std::move(tables)] {
+                                            return reduce(of, tables ? *tables : of.Tables);
+                                        }));
+    }
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        const Reduced reduced = reductions[i].get();
+        if (m_fonts[i]->Of == Kind::Ascii)
+            writeSimple(*m_fonts[i], reduced);
         else
-            writeComposite(*font, it->second);
+            writeComposite(*m_fonts[i], reduced);
     }
 }
 
-// A TrueType font of one-byte codes, the ASCII characters themselves by the standard encoding:
-// its subset keeps the characters' map, by which readers find the glyphs.
-void PdfFonts::writeSimple(Font& font, const FontTables& tables) {
-    const FontProgram program(tables);
-    const std::vector<std::uint32_t> codes = font.codes();
-    std::vector<char32_t> characters(codes.begin(), codes.end());
-    std::vector<std::uint32_t> glyphs{0};
-    for (char32_t c : characters)
-        glyphs.push_back(program.glyph(c));
-    const FontProgram::Subset subset =
-        program.embeddable() ? program.subset(glyphs, characters) : FontProgram::Subset{};
-    const std::string name = subsetTag(font.Index, glyphs) + postScriptName(program.face());
-    const int descriptor = writeDescriptor(m_output, program, name, subset.Bytes, true);
+// A TrueType font of one-byte codes, the ASCII characters themselves by the standard encoding.
+void PdfFonts::writeSimple(Font& font, const Reduced& reduced) {
+    const FontProgram& program = *reduced.Program;
+    const std::vector<std::uint32_t>& codes = reduced.Codes;
+    const std::string name = subsetTag(font.Index, reduced.Glyphs) + postScriptName(program.face());
+    const int descriptor = writeDescriptor(m_output, program, name, reduced.Subset.Bytes, true);
     const int toUnicode = m_output.reserve();
 
     const std::uint32_t first = codes.empty() ? 32 : codes.front();
@@ -633,21 +679,13 @@ void PdfFonts::writeSimple(Font& font, const FontTables& tables) {
 
 // A composite font of two-byte codes: an encoding (a CMap) from codes to the subset's glyphs,
 // the glyphs' widths, and for text, a ToUnicode map from codes to characters.
-void PdfFonts::writeComposite(Font& font, const FontTables& tables) {
-    const FontProgram program(tables);
+void PdfFonts::writeComposite(Font& font, const Reduced& reduced) {
+    const FontProgram& program = *reduced.Program;
     const bool text = font.Of == Kind::Text;
-    const std::vector<std::uint32_t> codes = font.codes();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> glyphOfCode;
-    std::vector<std::uint32_t> glyphs{0};
-    for (std::uint32_t code : codes) {
-        const std::uint32_t glyph = text ? program.glyph(font.character(code)) : code;
-        glyphOfCode.emplace_back(code, glyph);
-        glyphs.push_back(glyph);
-    }
-    std::sort(glyphs.begin(), glyphs.end());
-    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-    const FontProgram::Subset subset =
-        program.embeddable() ? program.subset(glyphs, {}) : FontProgram::Subset{};
+    const std::vector<std::uint32_t>& codes = reduced.Codes;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& glyphOfCode = reduced.GlyphOfCode;
+    const std::vector<std::uint32_t>& glyphs = reduced.Glyphs;
+    const FontProgram::Subset& subset = reduced.Subset;
     const auto glyphInSubset = [&](std::uint32_t glyph) {
         const auto found = subset.NewGlyph.find(glyph);
         return found == subset.NewGlyph.end() ? glyph : found->second;

@@ -71,11 +71,13 @@ public:
 private:
     enum class Kind { Ascii, Text, Glyphs };
     struct Font;
+    struct Reduced;
 
     Font& add(Kind kind);
     int faceFont(FontFace* face, Kind kind);
-    void writeSimple(Font& font, const FontTables& tables);
-    void writeComposite(Font& font, const FontTables& tables);
+    static Reduced reduce(const Font& font, const FontTables& tables);
+    void writeSimple(Font& font, const Reduced& reduced);
+    void writeComposite(Font& font, const Reduced& reduced);
     static std::string widthEntries(const std::map<std::uint32_t, double>& widths);
 
     PdfOutput& m_output;
