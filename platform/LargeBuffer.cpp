@@ -1,6 +1,7 @@
 #include "platform/LargeBuffer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -10,6 +11,7 @@
 #ifdef __linux__
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 #ifdef __GLIBC__
@@ -113,6 +115,19 @@ void adviseThreadHeap() {
     // The arena's first pages were touched before the advice; gather them into one huge page,
     // or that part stays on small pages.
     madvise(reinterpret_cast<void*>(base), HugePage, MadviseCollapse);
+#endif
+}
+
+void yieldToForegroundWork() {
+#ifdef __linux__
+    // On Linux a nice value set for a thread id is that thread's alone; raising it needs no
+    // privilege. A failure leaves the thread as it was.
+    constexpr int BackgroundNiceness = 5;
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, thread, std::min(current + BackgroundNiceness, 19));
 #endif
 }
 

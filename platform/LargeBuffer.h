@@ -22,4 +22,9 @@ unsigned usableProcessors();
 // read and decode documents side by side.
 void adviseThreadHeap();
 
+// Makes the calling thread background work: where fewer processors than busy threads are to be
+// had, the scheduler runs the thread that lays the job out first, and the helpers that compress,
+// write and index what it made take the time left over. For threads that start on their own.
+void yieldToForegroundWork();
+
 } // namespace quillon::platform

@@ -62,7 +62,10 @@ DeflateWorkers::DeflateWorkers(unsigned threads) {
         try {
             // A worker's memory is a page or two of bytes at a time: its arena stays on small
             // pages (no adviseThreadHeap), which would otherwise make each one huge.
-            m_threads.emplace_back([this] { run(); });
+            m_threads.emplace_back([this] {
+                platform::yieldToForegroundWork();
+                run();
+            });
         } catch (const std::system_error&) {
             break; // the ones running share the work, or the caller does it all
         }

@@ -46,6 +46,7 @@ public:
         try {
             m_thread = std::thread([this] {
                 platform::adviseThreadHeap();
+                platform::yieldToForegroundWork();
                 run();
             });
         } catch (const std::system_error&) {

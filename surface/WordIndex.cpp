@@ -218,6 +218,7 @@ bool WordIndexFeed::startWorker() {
         m_spare.reserve(MaxWaiting + 1);
         m_worker = std::thread([this] {
             platform::adviseThreadHeap();
+            platform::yieldToForegroundWork();
             work();
         });
         return true;

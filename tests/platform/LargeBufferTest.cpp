@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace quillon::platform {
 namespace {
@@ -72,6 +78,26 @@ TEST(LargeBufferTest, ThreadArenaIsAdvisedForHugePages) {
     EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 #endif
 }
+
+#ifdef __linux__
+TEST(LargeBuffer, aBackgroundThreadRunsAtALowerPriorityThanTheRestOfTheProcess) {
+    const auto niceOf = [](pid_t thread) {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+        EXPECT_EQ(errno, 0);
+        return nice;
+    };
+    const int before = niceOf(::gettid());
+    int helper = before;
+    std::thread background([&] {
+        yieldToForegroundWork();
+        helper = niceOf(::gettid());
+    });
+    background.join();
+    EXPECT_GT(helper, before == 19 ? 18 : before);
+    EXPECT_EQ(niceOf(::gettid()), before);
+}
+#endif
 
 } // namespace
 } // namespace quillon::platform
