@@ -12,13 +12,11 @@
 namespace quillon::surface {
 namespace {
 
-// Level 3 of 12: a listing's pages come out some 8% larger than at level 6, in a good deal less
-// time, which is what a PDF export spends most of its own time on. Level 1 for text that
-// repeats itself so much that the size hardly differs (object streams: link and page
-// dictionaries), in some 40% less time.
-int levelOf(DeflateWorkers::Effort effort) {
-    return effort == DeflateWorkers::Effort::Fast ? 1 : 3;
-}
+// Level 1 of 12: compressing is most of what a PDF export's helpers do, and a listing's pages
+// come out some 7% larger than at level 3 and 15% larger than at level 6, in far less time; on
+// two processors the export of the largest corpus documents takes 7% less time than at level 3.
+// Text of many near-identical dictionaries (object streams) hardly differs in size at all.
+constexpr int Level = 1;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const {
@@ -26,12 +24,11 @@ struct CompressorDeleter {
     }
 };
 
-// One compressor per thread and effort: it holds some hundreds of kilobytes of tables, made once.
-libdeflate_compressor* threadCompressor(DeflateWorkers::Effort effort) {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressors[2];
-    auto& compressor = compressors[effort == DeflateWorkers::Effort::Fast ? 1 : 0];
+// One compressor per thread: it holds some hundreds of kilobytes of tables, made once.
+libdeflate_compressor* threadCompressor() {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
     if (!compressor)
-        compressor.reset(libdeflate_alloc_compressor(levelOf(effort)));
+        compressor.reset(libdeflate_alloc_compressor(Level));
     if (!compressor)
         throw std::bad_alloc();
     return compressor.get();
@@ -39,8 +36,8 @@ libdeflate_compressor* threadCompressor(DeflateWorkers::Effort effort) {
 
 } // namespace
 
-std::string DeflateWorkers::deflate(const std::string& bytes, Effort effort) {
-    libdeflate_compressor* compressor = threadCompressor(effort);
+std::string DeflateWorkers::deflate(const std::string& bytes) {
+    libdeflate_compressor* compressor = threadCompressor();
     // Compressed into the thread's own room, then copied at its size: the room for the worst
     // case would otherwise be cleared and allocated for every stream.
     thread_local std::unique_ptr<char[]> room;
@@ -82,10 +79,9 @@ DeflateWorkers::~DeflateWorkers() {
         thread.join();
 }
 
-std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare,
-                                                  Effort effort) {
+std::future<std::string> DeflateWorkers::compress(std::function<std::string()> prepare) {
     std::packaged_task<std::string()> task(
-        [prepare = std::move(prepare), effort] { return deflate(prepare(), effort); });
+        [prepare = std::move(prepare)] { return deflate(prepare()); });
     std::future<std::string> result = task.get_future();
     if (m_threads.empty()) {
         task();

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -28,17 +27,12 @@ public:
     DeflateWorkers(const DeflateWorkers&) = delete;
     DeflateWorkers& operator=(const DeflateWorkers&) = delete;
 
-    // Normal: the level the writers use for pages. Fast: for text of many near-identical
-    // dictionaries, which compresses about as well in much less time.
-    enum class Effort : std::uint8_t { Normal, Fast };
-
     // Runs the preparation (which makes the bytes, on the worker) and compresses what it gives.
-    std::future<std::string> compress(std::function<std::string()> prepare,
-                                      Effort effort = Effort::Normal);
+    std::future<std::string> compress(std::function<std::string()> prepare);
 
     std::size_t threads() const { return m_threads.size(); }
 
-    static std::string deflate(const std::string& bytes, Effort effort = Effort::Normal);
+    static std::string deflate(const std::string& bytes);
 
 private:
     void run();

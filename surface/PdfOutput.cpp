@@ -339,14 +339,13 @@ void PdfOutput::writeObjectStream(std::vector<int> numbers, MakeObject make) {
     if (!m_workers) {
         const std::string bytes = stream();
         writeCompressedStream(PackedStream{container, count, first, {}},
-                              DeflateWorkers::deflate(bytes, DeflateWorkers::Effort::Fast));
+                              DeflateWorkers::deflate(bytes));
         return;
     }
     // A page of the index holds hundreds of links: made and compressed here, their object
     // streams would cost the writer more than the page's contents.
     writeCompressed(false);
-    m_compressing.push_back(PackedStream{
-        container, count, first, m_workers->compress(stream, DeflateWorkers::Effort::Fast)});
+    m_compressing.push_back(PackedStream{container, count, first, m_workers->compress(stream)});
 }
 
 void PdfOutput::writeCompressedStream(const PackedStream& packed, std::string_view data) {
