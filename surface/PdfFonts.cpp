@@ -484,14 +484,23 @@ void PdfFonts::appendAscii(int index, std::string_view text, std::string& out) {
     out.resize(start + 2 * text.size() + 2);
     char* at = out.data() + start;
     *at++ = '(';
+    // The characters used gather here, not in the font's table at every byte: the bytes written
+    // through `at` may alias the table, which would be read and written again each time.
+    std::uint64_t used[2] = {0, 0};
     for (char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20)
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20)
             continue;
-        font.use(static_cast<unsigned char>(c));
+        if (byte < 0x80)
+            used[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        else
+            font.use(byte);
         if (c == '(' || c == ')' || c == '\\')
             *at++ = '\\';
         *at++ = c;
     }
+    font.Used[0] |= used[0];
+    font.Used[1] |= used[1];
     *at++ = ')';
     out.resize(static_cast<std::size_t>(at - out.data()));
 }
