@@ -42,6 +42,10 @@ public:
     // A table of the font as loaded ("glyf", "head", ...); empty when it has none.
     QByteArray fontTable(const char* tag) const { return m_design.fontTable(tag); }
 
+    // The width of every printable ASCII character when they all have the same one and are
+    // drawn as they are (a monospaced font); 0 otherwise.
+    float uniformAsciiAdvance() const { return m_uniformAsciiAdvance; }
+
     double ascent() const { return m_ascent; }
     double descent() const { return m_descent; }
     double underlinePosition() const { return m_underlinePosition; }
@@ -61,6 +65,7 @@ private:
     double m_underlinePosition = 0.1;
     double m_lineThickness = 0.05;
     std::array<Glyph, 128> m_ascii{};
+    float m_uniformAsciiAdvance = 0;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     Glyph m_invalid;
     std::vector<std::pair<double, QRawFont>> m_sizes;

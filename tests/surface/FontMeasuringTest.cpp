@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 using namespace quillon::surface;
 
 namespace {
@@ -101,4 +104,40 @@ TEST(FontMeasuring, readsBrokenUtf8AsReplacementCharacters) {
     EXPECT_LE(pos, broken.size());
     FontMetrics font = FontEngine::instance().metrics(FontDescription{"Courier New", 10});
     EXPECT_GT(textWidth(font, broken), 0);
+}
+
+// A monospaced font's printable ASCII text is measured as its length times the one width; that
+// must be exactly the sum of the glyphs' widths, and anything else (control characters, DEL,
+// other characters, a proportional font) is still measured glyph by glyph or shaped.
+TEST(FontMeasuring, measuresMonospacedAsciiExactlyAsTheSumOfItsGlyphs) {
+    FontFace& mono = FontEngine::instance().face("Courier New", false, false);
+    FontFace& proportional = FontEngine::instance().face("Arial", false, false);
+    EXPECT_GT(mono.uniformAsciiAdvance(), 0.0f);
+    EXPECT_EQ(proportional.uniformAsciiAdvance(), 0.0f);
+
+    // Glyph by glyph, or through shaping when one glyph is not the face's to draw as it is.
+    const auto expected = [](const FontMetrics& metrics, std::string_view text) {
+        double em = 0;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const FontFace::Glyph& glyph = metrics.Face->glyph(nextCodePoint(text, pos));
+            if (!glyph.Direct)
+                return shapedTextWidth(metrics, text);
+            em += glyph.Advance;
+        }
+        return em * metrics.Size;
+    };
+    const std::string longLine(1000, 'x');
+    for (FontFace* face : {&mono, &proportional}) {
+        for (const std::string_view text :
+             {std::string_view("Option Explicit"), std::string_view("a"), std::string_view(""),
+              std::string_view("    Dim i As Long ' ~|{}"), std::string_view("tab\there"),
+              std::string_view("del\x7f char"), std::string_view("x\x7f"), std::string_view("\t"),
+              std::string_view("caf\xc3\xa9 au lait"), std::string_view(longLine)}) {
+            SCOPED_TRACE(std::string(text));
+            for (const double size : {160.0, 200.0, 173.5}) {
+                const FontMetrics metrics{face, size, 0, 0, false};
+                EXPECT_EQ(textWidth(metrics, text, nullptr), expected(metrics, text));
+            }
+        }
+    }
 }
