@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -358,10 +357,13 @@ void PdfOutput::writeCompressedStream(const PackedStream& packed, std::string_vi
 }
 
 void PdfOutput::writeCompressed(bool all) {
-    while (!m_compressing.empty()) {
+    // In order, and short of the end only beyond a few still compressing, waiting if need be:
+    // never earlier because a worker happened to be quick, so where each lands in the file does
+    // not depend on the workers' timing and the same document always makes the same file.
+    constexpr std::size_t CompressingAhead = 4;
+    const std::size_t keep = all ? 0 : CompressingAhead;
+    while (m_compressing.size() > keep) {
         PackedStream& front = m_compressing.front();
-        if (!all && front.Stream.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
         // The future's result makes the stream's making, /First included, visible here.
         const std::string data = front.Stream.get();
         writeCompressedStream(front, data);

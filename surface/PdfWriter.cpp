@@ -16,7 +16,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <future>
 #include <map>
@@ -155,20 +154,22 @@ private:
 
     // Pages compressed at once at most: enough to keep every worker busy while the pages before
     // them are written.
-    std::size_t pagesInFlight() const { return 2 * m_workers.threads() + 2; }
+    // Pages whose contents may be compressing at once: as many as four workers keep busy. A
+    // constant, not the count of workers, so that the file is the same on any machine.
+    static constexpr std::size_t PagesInFlight = 10;
 
     void queue(int object, std::string text, std::future<std::string> stream) {
         m_pending.push_back(Pending{object, std::move(text), std::move(stream)});
     }
 
+    // Writes what is queued, in order. Short of the end only what is beyond the queue's length
+    // goes, waiting for its compression if need be, and never earlier because a worker happened
+    // to be quick: what is written when decides the numbers of the objects reserved later (the
+    // object streams'), so the same document always makes the same file.
     void drain(bool all) {
-        while (!m_pending.empty()) {
+        const std::size_t keep = all ? 0 : 2 * PagesInFlight;
+        while (m_pending.size() > keep) {
             Pending& front = m_pending.front();
-            const bool ready =
-                !front.Stream.valid() ||
-                front.Stream.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            if (!ready && !all && m_pending.size() <= 2 * pagesInFlight())
-                return;
             if (front.Stream.valid())
                 m_output.writeStream(front.Object, front.Text, front.Stream.get());
             else

@@ -577,3 +577,33 @@ TEST_F(PdfWriterTest, aPageLooksAsItsPicture) {
         }
     EXPECT_GT(difference(painted, recoloured).OtherColour, 0.2);
 }
+
+// Pages are compressed on worker threads, however fast they come back; the objects still get the
+// same numbers every time, so exporting one document twice gives the same file.
+TEST_F(PdfWriterTest, numbersTheObjectsTheSameWhateverTheWorkersTiming) {
+    const auto exportOnce = [&](const char* name) {
+        PrintSurface pages;
+        setUpLetter(pages);
+        pages.setExportFile(path(name).toStdString());
+        pages.setExportFormat(ExportFormat::Pdf);
+        EXPECT_TRUE(pages.StartDoc());
+        for (int page = 0; page < 500; ++page) {
+            // Pages of very different sizes, so that their compression takes different times.
+            const int lines = page % 7 == 0 ? 60 : 1 + page % 5;
+            for (int line = 0; line < lines; ++line)
+                pages.WriteText("    Debug.Print \"" + std::to_string(page * 1000 + line) +
+                                std::string(static_cast<std::size_t>(page % 40), 'x') + "\"\n");
+            if (page + 1 < 500)
+                pages.NewPage();
+        }
+        EXPECT_TRUE(pages.EndDoc());
+        QStringList objects;
+        for (const QJsonValue page : json(path(name))["pages"].toArray())
+            objects << page.toObject()["object"].toString();
+        return objects;
+    };
+    const QStringList first = exportOnce("first.pdf");
+    ASSERT_EQ(first.size(), 500);
+    for (const char* again : {"second.pdf", "third.pdf", "fourth.pdf"})
+        EXPECT_EQ(exportOnce(again), first) << again;
+}
