@@ -84,11 +84,7 @@ bool isValidUtf8(std::string_view text) {
 }
 
 bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return !anyByteOutside(text, 0x00, 0x7F);
 }
 
 std::u32string toCodePoints(std::string_view utf8) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,32 @@ std::size_t findIgnoreCase(std::string_view text, std::string_view piece, std::s
 std::size_t characterCount(std::string_view utf8);
 // Byte offset of the character with the 0-based index, or the text's size past the end.
 std::size_t byteOffsetOfCharacter(std::string_view utf8, std::size_t index);
+
+// Whether a byte of the text lies below `low` or above `high` (0xFF: no upper bound). Eight
+// bytes at a time: text is checked so token by token as it is measured and written. `low` is
+// at most 0x80, and `high` below 0x80 or 0xFF.
+inline bool anyByteOutside(std::string_view text, unsigned char low, unsigned char high) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const bool bounded = high != 0xFF;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + at, 8);
+        // A byte below `low` borrows into its high bit; one above `high` carries into it (or
+        // has it set already).
+        if ((bytes - ones * low) & ~bytes & highs)
+            return true;
+        if (bounded && ((bytes + ones * (0x7F - high)) | bytes) & highs)
+            return true;
+    }
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < low || byte > high)
+            return true;
+    }
+    return false;
+}
 
 bool isAscii(std::string_view text);
 // No overlong forms, surrogates or code points past U+10FFFF.

@@ -1,5 +1,6 @@
 #include "surface/FontEngine_p.h"
 
+#include "platform/Unicode.h"
 #include "surface/Units.h"
 
 #include <QPainter>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace quillon::surface {
 namespace {
@@ -192,37 +191,11 @@ std::size_t characterBoundary(std::string_view text, std::size_t limit) {
     return cut;
 }
 
-namespace {
-
-// Whether every byte is a printable ASCII character (0x20 to 0x7E), eight at a time.
-bool isPrintableAscii(std::string_view text) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text.data() + at, 8);
-        const std::uint64_t deletes = bytes ^ (ones * 0x7F);
-        // A byte below 0x20 (or equal to 0x7F, after the exclusive or) borrows into its high bit.
-        if ((bytes & highs) | ((bytes - ones * 0x20) & ~bytes & highs) |
-            ((deletes - ones) & ~deletes & highs))
-            return false;
-    }
-    for (; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte > 0x7E)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 double textWidth(const FontMetrics& font, std::string_view text, bool* shaped) {
     // A monospaced font's ASCII text: the count times the one width is the sum the loop below
     // makes, exactly (a float's value times a count below 2^29 is exact in a double).
     if (const float advance = font.Face->uniformAsciiAdvance();
-        advance > 0 && isPrintableAscii(text))
+        advance > 0 && !platform::anyByteOutside(text, 0x20, 0x7E))
         return static_cast<double>(text.size()) * static_cast<double>(advance) * font.Size;
     double em = 0;
     for (std::size_t pos = 0; pos < text.size();) {

@@ -1,5 +1,6 @@
 #include "surface/PrintSurface.h"
 
+#include "platform/Unicode.h"
 #include "surface/Colors.h"
 #include "surface/DeviceCatalog.h"
 #include "surface/ExportWriter.h"
@@ -34,20 +35,9 @@ private:
 // Tab stops are eight blanks apart, from the left edge of the line.
 constexpr int TabStopBlanks = 8;
 
-// Eight bytes at a time: every token passes here twice.
+// Every token passes here twice.
 bool hasControlCharacters(std::string_view text) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text.data() + at, 8);
-        // A byte below 0x20 borrows into its high bit; bytes of 0x80 and above are left out.
-        if ((bytes - ones * 0x20) & ~bytes & highs)
-            return true;
-    }
-    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return platform::anyByteOutside(text, 0x20, 0xFF);
 }
 
 int lineCount(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace quillon::platform;
 
 TEST(Unicode, comparesWithoutRegardToCase) {
@@ -28,4 +30,29 @@ TEST(Unicode, decodesInvalidBytesAsReplacementCharacters) {
     EXPECT_EQ(characterCount("añb"), 3u);
     EXPECT_EQ(byteOffsetOfCharacter("añb", 2), 3u);
     EXPECT_EQ(toUtf8(toCodePoints("€ and 😀")), "€ and 😀");
+}
+
+// Eight bytes are checked at a time and the rest one by one: every byte value, at every place
+// of a text long enough for both, must give what a check byte by byte gives.
+TEST(AnyByteOutside, findsTheByteOutsideTheRangeWhereverItStands) {
+    struct Range {
+        unsigned char Low;
+        unsigned char High;
+    };
+    for (const Range range : {Range{0x20, 0xFF}, Range{0x20, 0x7E}, Range{0x00, 0x7F}}) {
+        for (int value = 0; value < 256; ++value) {
+            const auto byte = static_cast<unsigned char>(value);
+            const bool outside = byte < range.Low || byte > range.High;
+            for (std::size_t at = 0; at < 19; ++at) {
+                std::string text(19, 'a');
+                text[at] = static_cast<char>(byte);
+                ASSERT_EQ(anyByteOutside(text, range.Low, range.High), outside)
+                    << "byte " << value << " at " << at << " of [" << int(range.Low) << ", "
+                    << int(range.High) << "]";
+            }
+        }
+        EXPECT_FALSE(anyByteOutside("", range.Low, range.High));
+    }
+    EXPECT_TRUE(isAscii("Option Explicit"));
+    EXPECT_FALSE(isAscii("Dim s As String ' caf\xc3\xa9"));
 }
