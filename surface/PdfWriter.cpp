@@ -74,8 +74,8 @@ class PdfWriter::Impl {
     // A link to a page already written: where it leads is known as the link is.
     struct PlacedLink {
         LinkRecord Record;
-        int TargetObject = 0;
-        double TargetTop = 0; // points from the bottom of the target page
+        PageRecord Target;
+        float Top = 0; // on the target page, in its twips
     };
     // Link objects made together: about a page of the index.
     static constexpr std::size_t LinksPerStream = 200;
@@ -200,11 +200,9 @@ private:
                 const LinkRecord record{object, link, scale, page.height() * scale};
                 // Links to pages written by now (the contents and the index lead back) are
                 // written with their page; the others once every place is known.
-                if (link.Target == PageLink::NoDestination && link.Page >= 1 &&
-                    static_cast<std::size_t>(link.Page) <= m_pages.size()) {
-                    const PageRecord& target = m_pages[static_cast<std::size_t>(link.Page - 1)];
-                    m_placedLinks.push_back(
-                        PlacedLink{record, target.Object, target.Height - link.Top * target.Scale});
+                const PageRecord* target = writtenPage(link.Page);
+                if (link.Target == PageLink::NoDestination && target) {
+                    m_placedLinks.push_back(PlacedLink{record, *target, link.Top});
                     if (m_placedLinks.size() >= LinksPerStream)
                         writePlacedLinks();
                 } else {
@@ -315,17 +313,29 @@ private:
         m_output.writeObject(m_resourcesObject, text);
     }
 
-    // [page /XYZ left top null]: the page scrolled to the place, at the reader's zoom. Pages
-    // are written in order from the first.
-    std::optional<std::string> explicitDestination(int page, float top) {
+    // The page of that number when it is written by now; pages are written in order from the
+    // first.
+    const PageRecord* writtenPage(int page) const {
         if (page < 1 || static_cast<std::size_t>(page) > m_pages.size())
-            return std::nullopt;
-        const PageRecord& record = m_pages[static_cast<std::size_t>(page - 1)];
-        std::string text = "[";
-        appendReference(text, record.Object);
+            return nullptr;
+        return &m_pages[static_cast<std::size_t>(page - 1)];
+    }
+
+    // [page /XYZ left top null]: the page scrolled to the place, at the reader's zoom.
+    static void appendDestination(std::string& text, const PageRecord& page, float top) {
+        text += '[';
+        appendReference(text, page.Object);
         text += "/XYZ 0 ";
-        appendNumber(text, record.Height - top * record.Scale);
+        appendNumber(text, page.Height - top * page.Scale);
         text += " null]";
+    }
+
+    std::optional<std::string> explicitDestination(int page, float top) {
+        const PageRecord* record = writtenPage(page);
+        if (!record)
+            return std::nullopt;
+        std::string text;
+        appendDestination(text, *record, top);
         return text;
     }
 
@@ -366,11 +376,9 @@ private:
         m_output.writeObjectsLater(std::move(numbers), [links](std::size_t i, std::string& out) {
             const PlacedLink& link = (*links)[i];
             beginAnnotation(out, link.Record);
-            out += "/Dest[";
-            appendReference(out, link.TargetObject);
-            out += "/XYZ 0 ";
-            appendNumber(out, link.TargetTop);
-            out += " null]>>";
+            out += "/Dest";
+            appendDestination(out, link.Target, link.Top);
+            out += ">>";
         });
     }
 
