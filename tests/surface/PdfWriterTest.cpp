@@ -78,6 +78,32 @@ protected:
             .object();
     }
 
+    // The pages of a file as qpdf reads them, their numbers by their objects' references, and
+    // the objects' values.
+    struct PdfPages {
+        explicit PdfPages(const QJsonObject& pdf)
+            : List(pdf["pages"].toArray())
+            , Objects(pdf["qpdf"].toArray()[1].toObject()) {
+            for (int i = 0; i < List.size(); ++i)
+                Number[List[i].toObject()["object"].toString()] = i + 1;
+        }
+        QJsonObject object(const QString& reference) const {
+            return Objects["obj:" + reference].toObject()["value"].toObject();
+        }
+        // The link annotations of the page at the 0-based index.
+        QJsonArray annotations(int index) const {
+            return object(List[index].toObject()["object"].toString())["/Annots"].toArray();
+        }
+        // The number of the page a link leads to.
+        int target(const QJsonObject& link) const {
+            return Number.at(link["/Dest"].toArray()[0].toString());
+        }
+
+        QJsonArray List;
+        QJsonObject Objects;
+        std::map<QString, int> Number;
+    };
+
     PrintSurface surface;
     QTemporaryDir folder;
 };
@@ -303,22 +329,14 @@ TEST_F(PdfWriterTest, bookmarksAndLinksLeadToTheirPlaces) {
 
     // The link areas on page 3 cover their lines and lead to page 2 (to where Main begins) and
     // to the fallback page 1.
-    const QJsonArray pages = pdf["pages"].toArray();
-    ASSERT_EQ(pages.size(), 3);
-    std::map<QString, int> pageNumber;
-    for (int i = 0; i < pages.size(); ++i)
-        pageNumber[pages[i].toObject()["object"].toString()] = i + 1;
-    const QJsonObject objects = pdf["qpdf"].toArray()[1].toObject();
-    const auto object = [&](const QString& reference) {
-        return objects["obj:" + reference].toObject()["value"].toObject();
-    };
-    const QJsonArray annotations =
-        object(pages[2].toObject()["object"].toString())["/Annots"].toArray();
+    const PdfPages pages(pdf);
+    ASSERT_EQ(pages.List.size(), 3);
+    const QJsonArray annotations = pages.annotations(2);
     ASSERT_EQ(annotations.size(), 2);
     std::vector<int> targets;
     double previousTop = 1e9;
     for (const QJsonValue& reference : annotations) {
-        const QJsonObject link = object(reference.toString());
+        const QJsonObject link = pages.object(reference.toString());
         EXPECT_EQ(link["/Subtype"].toString(), "/Link");
         const QJsonArray rect = link["/Rect"].toArray();
         EXPECT_NEAR(rect[0].toDouble(), 36, 0.1); // the left margin
@@ -326,7 +344,7 @@ TEST_F(PdfWriterTest, bookmarksAndLinksLeadToTheirPlaces) {
         EXPECT_LT(rect[3].toDouble(), previousTop);
         previousTop = rect[3].toDouble();
         const QJsonArray destination = link["/Dest"].toArray();
-        targets.push_back(pageNumber[destination[0].toString()]);
+        targets.push_back(pages.target(link));
         if (targets.size() == 1) { // the top of "Sub Main()", below the page's top margin
             EXPECT_NEAR(destination[3].toDouble(), 792 - 36, 0.5);
         }
@@ -349,22 +367,11 @@ TEST_F(PdfWriterTest, tableCellsLinkToTheirDestinationsAndPageNumbers) {
     const QString file = path("table.pdf");
     ConvertDocument(surface, file.toStdString());
 
-    const QJsonObject pdf = json(file);
-    const QJsonArray pages = pdf["pages"].toArray();
-    const QJsonObject objects = pdf["qpdf"].toArray()[1].toObject();
-    std::map<QString, int> pageNumber;
-    for (int i = 0; i < pages.size(); ++i)
-        pageNumber[pages[i].toObject()["object"].toString()] = i + 1;
-    const QJsonArray annotations = objects["obj:" + pages[3].toObject()["object"].toString()]
-                                       .toObject()["value"]
-                                       .toObject()["/Annots"]
-                                       .toArray();
+    const PdfPages pages(json(file));
     std::vector<std::pair<int, double>> targets; // page, left edge
-    for (const QJsonValue& reference : annotations) {
-        const QJsonObject link =
-            objects["obj:" + reference.toString()].toObject()["value"].toObject();
-        targets.emplace_back(pageNumber[link["/Dest"].toArray()[0].toString()],
-                             link["/Rect"].toArray()[0].toDouble());
+    for (const QJsonValue& reference : pages.annotations(3)) {
+        const QJsonObject link = pages.object(reference.toString());
+        targets.emplace_back(pages.target(link), link["/Rect"].toArray()[0].toDouble());
     }
     ASSERT_EQ(targets.size(), 4u);
     EXPECT_EQ(targets[0].first, 1); // the cell "1" leads to Foo
@@ -399,25 +406,11 @@ TEST_F(PdfWriterTest, aTableOfManyPageNumbersLinksEveryNumberToItsPage) {
 
     EXPECT_NE(run("qpdf", {"--check", file}).find("No syntax or stream encoding errors"),
               std::string::npos);
-    const QJsonObject pdf = json(file);
-    const QJsonArray pages = pdf["pages"].toArray();
-    const QJsonObject objects = pdf["qpdf"].toArray()[1].toObject();
-    std::map<QString, int> pageNumber;
-    for (int i = 0; i < pages.size(); ++i)
-        pageNumber[pages[i].toObject()["object"].toString()] = i + 1;
+    const PdfPages pages(json(file));
     std::vector<int> targets;
-    for (int i = 0; i < pages.size(); ++i) {
-        const QJsonArray annotations = objects["obj:" + pages[i].toObject()["object"].toString()]
-                                           .toObject()["value"]
-                                           .toObject()["/Annots"]
-                                           .toArray();
-        for (const QJsonValue& reference : annotations)
-            targets.push_back(pageNumber[objects["obj:" + reference.toString()]
-                                             .toObject()["value"]
-                                             .toObject()["/Dest"]
-                                             .toArray()[0]
-                                             .toString()]);
-    }
+    for (int i = 0; i < pages.List.size(); ++i)
+        for (const QJsonValue& reference : pages.annotations(i))
+            targets.push_back(pages.target(pages.object(reference.toString())));
     std::vector<int> expected;
     for (int row = 0; row < Rows; ++row)
         for (int page = 1; page <= Pages; ++page)
